@@ -1,0 +1,309 @@
+#include "display_tables.h"
+#include "register_map.h"
+#include "variant.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Readable failure messages for label texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace gauge {
+namespace {
+
+using Block = std::array<std::uint16_t, 寄存器数>;
+
+struct Values {
+    double 读数 = 0, 上限 = 0, 下限 = 0, 最小存储值 = 0, 峰值最小保持值 = 0, 重力加速度值 = 0;
+};
+
+void PutFloat(Block& block, std::size_t first, double value) {
+    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
+    block[first] = static_cast<std::uint16_t>(bits >> 16);
+    block[first + 1] = static_cast<std::uint16_t>(bits & 0xFFFF);
+}
+
+// A reply as the gauge sends it; the unused R14 to R17 carry noise that must not matter.
+Block MakeBlock(std::uint16_t capacity, std::uint16_t unit, const Values& v = {}) {
+    Block block;
+    block.fill(0xFFFF);
+    PutFloat(block, 读数寄存器, v.读数);
+    PutFloat(block, 上限寄存器, v.上限);
+    PutFloat(block, 下限寄存器, v.下限);
+    PutFloat(block, 最小存储值寄存器, v.最小存储值);
+    PutFloat(block, 峰值最小保持值寄存器, v.峰值最小保持值);
+    PutFloat(block, 重力加速度值寄存器, v.重力加速度值);
+    block[量程索引寄存器] = capacity;
+    block[单位索引寄存器] = unit;
+    return block;
+}
+
+std::vector<std::string> ValueTexts(const DisplayTexts& t) {
+    std::vector<std::string> texts;
+    for (const QString* text : {&t.实时读数显示, &t.上限显示, &t.下限显示, &t.最小存储值显示,
+                                &t.最小峰值保持值显示, &t.重力加速度值显示})
+        texts.push_back(text->toStdString());
+    return texts;
+}
+
+// Row A (unit indices 0 and 1) is the same in both families: indices (17, 0) give 1 place and
+// (0, 0) give 4 places whatever the build.
+constexpr std::uint16_t OnePlace = 17;
+constexpr std::uint16_t FourPlaces = 0;
+
+TEST(换算浮点数, DecodesHighWordFirstAndWidensExactly) {
+    const struct {
+        std::uint16_t high, low;
+        double expected;
+    } cases[] = {
+        {0x4148, 0x0000, 12.5},
+        {0xC2C8, 0x0000, -100.0},
+        {0x3F80, 0x0001, static_cast<double>(std::nextafter(1.0f, 2.0f))},
+        {0x3DCC, 0xCCCD, static_cast<double>(0.1f)},
+        {0x0000, 0x0001, static_cast<double>(std::numeric_limits<float>::denorm_min())},
+        {0x7F80, 0x0000, std::numeric_limits<double>::infinity()},
+        {0xFF80, 0x0000, -std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.high << ' ' << c.low);
+        EXPECT_EQ(换算浮点数(c.high, c.low), c.expected);
+    }
+    EXPECT_TRUE(std::isnan(换算浮点数(0x7FC0, 0x0000)));
+}
+
+// The tables of both families as the gauge defines them; each build checks its own family's.
+struct FamilyTables {
+    std::string_view word;
+    std::string_view prefix;
+    std::array<std::string_view, 量程数> capacities;
+    std::array<std::string_view, 单位数> units;
+    std::array<std::string_view, 3> placeRows; // rows A, B, C, one digit per capacity index
+};
+
+const FamilyTables Families[] = {
+    {"弹簧",
+     "KS-",
+     {"1N", "2N", "3N", "5N", "10N", "15N", "20N", "30N", "50N", "100N", "150N", "200N", "300N",
+      "500N", "1000N", "1500N", "2000N", "3000N", "5000N"},
+     {"N", "", "kgf", "lbf"},
+     {"4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 2 2 1 1", "4 4 4 4 4 4 4 3 3 3 3 3 2 2 2 2 2 1 1",
+      "4 4 4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 1 1"}},
+    {"扭力",
+     "KR-",
+     {"10", "20", "30", "50", "100", "150", "200", "300", "500", "1000", "1500", "2000", "3000",
+      "5000", "10000", "15000", "20000", "30000", "50000"},
+     {"N.m", "", "kg.cm", "lb.in"},
+     {"4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 2 2 1 1", "3 3 2 2 2 2 2 1 1 1 1 1 0 0 0 0 0 0 0",
+      "4 4 4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 1 1"}},
+};
+
+const FamilyTables& ThisFamily() {
+    for (const auto& family : Families)
+        if (family.word == 变体词)
+            return family;
+    throw std::logic_error("no tables for this build's variant word");
+}
+
+// Every capacity and unit index of this build's family, through a whole reply: model, both unit
+// labels, the decimal places and a value formatted with exactly those places.
+TEST(RegisterMap, EveryIndexPairFollowsThisFamilysTables) {
+    const FamilyTables& family = ThisFamily();
+    const std::array<std::size_t, 单位数> rowOfUnit = {0, 0, 1, 2};
+    RegisterMap map(QLocale::c());
+    for (std::uint16_t capacity = 0; capacity < 量程数; ++capacity) {
+        for (std::uint16_t unit = 0; unit < 单位数; ++unit) {
+            SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", unit " << unit);
+            const int places = family.placeRows[rowOfUnit[unit]][2 * capacity] - '0';
+            map.解码应答(MakeBlock(capacity, unit, {.读数 = 1.0}));
+
+            const DisplayTexts& t = map.文本();
+            EXPECT_EQ(t.型号显示.toStdString(),
+                      std::string(family.prefix) + std::string(family.capacities[capacity]));
+            EXPECT_EQ(t.单位显示0.toStdString(), family.units[unit]);
+            EXPECT_EQ(t.单位显示1.toStdString(), family.units[unit]);
+            EXPECT_EQ(map.当前小数位数(), places);
+            EXPECT_EQ(根据量程和单位计算小数位数(capacity, unit), places);
+            EXPECT_EQ(t.实时读数显示.toStdString(),
+                      places == 0 ? "1" : "1." + std::string(places, '0'));
+        }
+    }
+}
+
+TEST(RegisterMap, WorkedExamples) {
+    const struct {
+        std::string_view word;
+        std::uint16_t capacity, unit;
+        double reading;
+        std::string model, unitText;
+        int places;
+        std::string readingText;
+    } cases[] = {
+        {"扭力", 2, 0, 12.5, "KR-30", "N.m", 3, "12.500"},
+        {"扭力", 12, 2, 1234.56, "KR-3000", "kg.cm", 0, "1235"},
+        {"扭力", 2, 1, -12.3456, "KR-30", "", 3, "-12.346"},
+        {"扭力", 18, 3, 98.765, "KR-50000", "lb.in", 1, "98.8"},
+        {"弹簧", 9, 2, 12.5, "KS-100N", "kgf", 3, "12.500"},
+        {"弹簧", 2, 1, -12.3456, "KS-3N", "", 3, "-12.346"},
+        {"弹簧", 0, 3, 0.123456, "KS-1N", "lbf", 4, "0.1235"},
+    };
+    int checked = 0;
+    for (const auto& c : cases) {
+        if (c.word != 变体词)
+            continue;
+        SCOPED_TRACE(c.model + " " + c.unitText);
+        RegisterMap map(QLocale::c());
+        map.解码应答(MakeBlock(c.capacity, c.unit, {.读数 = c.reading}));
+        EXPECT_EQ(map.文本().型号显示.toStdString(), c.model);
+        EXPECT_EQ(map.文本().单位显示0.toStdString(), c.unitText);
+        EXPECT_EQ(map.文本().单位显示1.toStdString(), c.unitText);
+        EXPECT_EQ(map.当前小数位数(), c.places);
+        EXPECT_EQ(map.文本().实时读数显示.toStdString(), c.readingText);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no worked example for this build's variant";
+}
+
+TEST(RegisterMap, ChangedIndicesReformatAllSixValuesInTheSameReply) {
+    const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
+    RegisterMap map(QLocale::c());
+
+    map.解码应答(MakeBlock(OnePlace, 0, values));
+    EXPECT_EQ(ValueTexts(map.文本()),
+              (std::vector<std::string>{"1.6", "20.4", "-20.4", "0.8", "-0.8", "9.8"}));
+
+    map.解码应答(MakeBlock(FourPlaces, 0, values));
+    EXPECT_EQ(map.当前小数位数(), 4);
+    EXPECT_EQ(ValueTexts(map.文本()), (std::vector<std::string>{"1.6250", "20.3750", "-20.3750",
+                                                                "0.8125", "-0.8125", "9.8125"}));
+}
+
+TEST(RegisterMap, LimitsKeepTheDecodedValuesNotTheRoundedTexts) {
+    RegisterMap map(QLocale::c());
+    map.解码应答(MakeBlock(OnePlace, 0, {.上限 = 123.456, .下限 = -0.1}));
+    EXPECT_EQ(map.文本().上限显示, "123.5");
+    EXPECT_EQ(map.文本().下限显示, "-0.1");
+    EXPECT_EQ(map.当前上限(), static_cast<double>(123.456f));
+    EXPECT_EQ(map.当前下限(), static_cast<double>(-0.1f));
+}
+
+TEST(RegisterMap, ValuesThatRoundToZeroShowNoMinusSign) {
+    RegisterMap map(QLocale::c());
+    // Before any reply the places are 0.
+    const struct {
+        int places;
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, -0.4, "0"},     {0, -0.6, "-1"},         {0, -0.0, "0"},           {1, -0.04, "0.0"},
+        {1, -0.06, "-0.1"}, {4, -0.00004, "0.0000"}, {4, -0.00006, "-0.0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        if (c.places != map.当前小数位数())
+            map.解码应答(MakeBlock(c.places == 1 ? OnePlace : FourPlaces, 0));
+        ASSERT_EQ(map.当前小数位数(), c.places);
+        map.显示读数(c.value);
+        EXPECT_EQ(map.文本().实时读数显示, c.text);
+    }
+}
+
+TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
+    Block block = MakeBlock(FourPlaces, 0, {.读数 = 1.5});
+    block[读数寄存器] = 0x7FC0; // quiet NaN
+    block[读数寄存器 + 1] = 0;
+    block[上限寄存器] = 0x7F80; // +infinity
+    block[上限寄存器 + 1] = 0;
+    block[下限寄存器] = 0xFF80; // -infinity
+    block[下限寄存器 + 1] = 0;
+    block[最小存储值寄存器] = 0xFFC0; // NaN with the sign bit set
+    block[最小存储值寄存器 + 1] = 0;
+
+    RegisterMap map(QLocale::c());
+    map.解码应答(block);
+    EXPECT_EQ(map.文本().实时读数显示, "nan");
+    EXPECT_EQ(map.文本().上限显示, "inf");
+    EXPECT_EQ(map.文本().下限显示, "-inf");
+    EXPECT_EQ(map.文本().最小存储值显示, "nan");
+    EXPECT_EQ(map.文本().最小峰值保持值显示, "0.0000");
+    EXPECT_EQ(map.当前上限(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(map.当前下限(), -std::numeric_limits<double>::infinity());
+}
+
+TEST(RegisterMap, IndicesOutsideTheTablesLeaveTheirLabelsAndPlacesUnchanged) {
+    EXPECT_EQ(根据量程和单位计算小数位数(量程数, 0), std::nullopt);
+    EXPECT_EQ(根据量程和单位计算小数位数(0, 单位数), std::nullopt);
+    EXPECT_EQ(根据量程和单位计算小数位数(0xFFFF, 0xFFFF), std::nullopt);
+
+    const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
+    RegisterMap map(QLocale::c());
+    map.解码应答(MakeBlock(OnePlace, 3, values));
+    const DisplayTexts before = map.文本();
+
+    // Bad capacity, good unit: the model and the places stay, the unit follows the reply.
+    map.解码应答(MakeBlock(量程数, 0, values));
+    EXPECT_EQ(map.文本().型号显示, before.型号显示);
+    EXPECT_NE(map.文本().单位显示0, before.单位显示0);
+    EXPECT_EQ(map.当前小数位数(), 1);
+
+    // Good capacity, bad unit: the unit and the places stay, the model follows the reply.
+    map.解码应答(MakeBlock(FourPlaces, 单位数, values));
+    EXPECT_NE(map.文本().型号显示, before.型号显示);
+    EXPECT_EQ(map.当前小数位数(), 1);
+
+    // Both bad: every label but the values stays; the values use the places kept from before.
+    const DisplayTexts kept = map.文本();
+    map.解码应答(MakeBlock(0xFFFF, 0xFFFF, {.读数 = 7.375, .上限 = 30.375, .下限 = -30.375}));
+    EXPECT_EQ(map.文本().型号显示, kept.型号显示);
+    EXPECT_EQ(map.文本().单位显示0, kept.单位显示0);
+    EXPECT_EQ(map.文本().单位显示1, kept.单位显示1);
+    EXPECT_EQ(map.当前小数位数(), 1);
+    EXPECT_EQ(map.文本().实时读数显示, "7.4");
+    EXPECT_EQ(map.文本().上限显示, "30.4");
+    EXPECT_EQ(map.当前上限(), 30.375);
+    EXPECT_EQ(map.当前下限(), -30.375);
+}
+
+TEST(RegisterMap, FormatsWithTheLocalesSeparatorAndNoGrouping) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        QLocale locale;
+        double value;
+        const char* text;
+    } cases[] = {
+        {QLocale::c(), -1234.5625, "-1234.5625"},
+        {german, -1234.5625, "-1234,5625"},
+        {english, 1234567.0, "1234567.0000"},
+        {german, 1234567.0, "1234567,0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        RegisterMap map(c.locale);
+        map.解码应答(MakeBlock(FourPlaces, 0, {.读数 = c.value}));
+        EXPECT_EQ(map.文本().实时读数显示, c.text);
+    }
+}
+
+TEST(RegisterMap, DefaultLocaleIsTheUsersLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    RegisterMap map;
+    QLocale::setDefault(saved);
+    map.解码应答(MakeBlock(OnePlace, 0, {.读数 = 12.375}));
+    EXPECT_EQ(map.文本().实时读数显示, "12,4");
+}
+
+} // namespace
+} // namespace gauge

@@ -1,0 +1,61 @@
+// The connection's own writes to every server on the line (address 0).
+#include "modbus_connection.h"
+#include "modbus_requests.h"
+#include "modbus_transaction.h"
+
+namespace quelnet {
+
+std::uint32_t
+TModbusConnection::EnqueueBroadcast(std::uint8_t function, void* userData,
+                                    const std::function<void(TModbusBuffer&)>& putData) {
+    auto transaction = std::make_unique<TModbusTransaction>(MaxFrameSize());
+    transaction->Info = TTransactionInfo{};
+    transaction->Info.ID = GetNextUniqueID();
+    transaction->Info.Address = 0;
+    transaction->Info.UserData = userData;
+    TModbusBuffer& query = transaction->QueryBuffer();
+    EmitHeader(static_cast<const TModbusClient*>(nullptr), query);
+    query.PutByte(function);
+    putData(query);
+    EmitErrorCheck(query);
+    const std::uint32_t id = transaction->Info.ID;
+    EnqueueTransaction(std::move(transaction), nullptr);
+    return id;
+}
+
+std::uint32_t TModbusConnection::WriteSingleCoil(std::uint16_t bitAddr, bool bitValue,
+                                                 void* userData) {
+    CheckActive();
+    return EnqueueBroadcast(fnWriteSingleCoil, userData, [&](TModbusBuffer& query) {
+        PutWriteSingleCoil(query, bitAddr, bitValue);
+    });
+}
+
+std::uint32_t TModbusConnection::WriteSingleRegister(std::uint16_t regAddr, std::uint16_t regValue,
+                                                     void* userData) {
+    CheckActive();
+    return EnqueueBroadcast(fnWriteSingleRegister, userData, [&](TModbusBuffer& query) {
+        PutWriteSingleRegister(query, regAddr, regValue);
+    });
+}
+
+std::uint32_t TModbusConnection::WriteMultipleCoils(std::uint16_t startBit,
+                                                    const TBitValues& bitValues, void* userData) {
+    CheckActive();
+    CheckBitRange(startBit, bitValues.size(), MaxWriteBits);
+    return EnqueueBroadcast(fnWriteMultipleCoils, userData, [&](TModbusBuffer& query) {
+        PutWriteMultipleCoils(query, startBit, bitValues);
+    });
+}
+
+std::uint32_t TModbusConnection::WriteMultipleRegisters(std::uint16_t startReg,
+                                                        const TRegValues& regValues,
+                                                        void* userData) {
+    CheckActive();
+    CheckRegisterRange(startReg, regValues.size(), MaxWriteRegisters);
+    return EnqueueBroadcast(fnWriteMultipleRegisters, userData, [&](TModbusBuffer& query) {
+        PutWriteMultipleRegisters(query, startReg, regValues);
+    });
+}
+
+} // namespace quelnet

@@ -1,0 +1,544 @@
+#include "modbus_connection.h"
+
+#include "modbus_client.h"
+#include "modbus_server.h"
+#include "modbus_transaction.h"
+#include "platform/exception_display.h"
+#include "platform/main_thread_queue.h"
+#include "quelnet_error.h"
+#include "transaction_thread.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quelnet {
+
+// Shared by the connection and the messages posted for it: a message that arrives after the
+// connection is gone finds no connection and is dropped.
+struct TModbusConnection::TMailbox {
+    TModbusConnection* connection;
+};
+
+namespace {
+
+template <typename T> T* ListItem(const std::vector<T*>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return list[static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+TModbusConnection::TModbusConnection(TComponent* owner)
+    : TComponent(owner), FMailbox(std::make_shared<TMailbox>(TMailbox{this})) {
+    // The queue belongs to the thread that creates the first connection, unless set before.
+    TMainThreadQueue::Instance();
+    FBreakEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (FBreakEvent < 0) {
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+}
+
+TModbusConnection::~TModbusConnection() {
+    Destroying();
+    try {
+        Close();
+    } catch (...) {
+        ShowException(std::current_exception(), this);
+    }
+    FMailbox->connection = nullptr;
+    close(FBreakEvent);
+}
+
+void TModbusConnection::Loaded() {
+    TComponent::Loaded();
+    try {
+        SetActive(FStreamedActive);
+    } catch (...) {
+        ShowException(std::current_exception(), this);
+    }
+}
+
+void TModbusConnection::SetActive(bool value) {
+    if (IsLoading()) {
+        FStreamedActive = value;
+        return;
+    }
+    if (value == FActive) {
+        return;
+    }
+    if (value) {
+        DoBeforeOpen();
+        OpenDevice();
+        DoAfterOpen();
+        FActive = true;
+    } else {
+        DoBeforeClose();
+        CloseDevice();
+        DoAfterClose();
+        FActive = false;
+    }
+}
+
+std::unique_ptr<TSerialPort> TModbusConnection::CreatePort() {
+    return std::make_unique<TSerialPort>();
+}
+
+void TModbusConnection::OpenDevice() {
+    auto device = CreatePort();
+    if (FHookExistingPort) {
+        device->Attach(DoGetHookedPortHandle());
+    } else {
+        device->Open(FPort);
+    }
+    FDevice = std::move(device);
+    try {
+        UpdateDeviceControlBlock();
+        UpdateRealSilentInterval();
+        FLineLost = false;
+        FThread = std::make_unique<TTransactionThread>(*this);
+    } catch (...) {
+        CloseDevice();
+        throw;
+    }
+}
+
+void TModbusConnection::CloseDevice() {
+    FThread.reset();
+    CancelPendingWait();
+    if (FDevice) {
+        FDevice->Close();
+        FDevice.reset();
+    }
+}
+
+TLineSettings TModbusConnection::LineSettings() const {
+    TLineSettings settings;
+    settings.BaudRate = FBaudRate == brCustom ? FCustomBaudRate : BaudRateValue(FBaudRate);
+    settings.DataBits = FDataBits;
+    settings.Parity = FParity;
+    settings.StopBits = FStopBits;
+    settings.FlowControl = FFlowControl;
+    settings.DTREnabled = FDTREnabled;
+    settings.RTSEnabled = FRTSEnabled;
+    return settings;
+}
+
+void TModbusConnection::UpdateDeviceControlBlock() {
+    if (FDevice && FDevice->IsOpen()) {
+        FDevice->Configure(LineSettings());
+    }
+}
+
+void TModbusConnection::UpdateRealSilentInterval() {
+    std::uint32_t value;
+    if (FTransmissionMode == tmASCII) {
+        value = FSilentInterval;
+    } else {
+        const std::uint32_t bits =
+            (FParity != psNone ? 1 : 0) + (FDataBits == db7 ? 7 : 8) + (FStopBits == sb1 ? 1 : 2);
+        const std::uint32_t rate =
+            FBaudRate == brCustom ? FCustomBaudRate : BaudRateValue(FBaudRate);
+        const std::uint64_t product = std::uint64_t{bits} * FSilentInterval * 1000;
+        value =
+            rate == 0 ? FSilentInterval : static_cast<std::uint32_t>((product + rate - 1) / rate);
+    }
+    std::unique_lock lock(FLock);
+    FRealSilentInterval = std::max<std::uint32_t>(value, 16);
+}
+
+// Live setters: the new value is kept even when the device refuses it.
+void TModbusConnection::ApplyLineSetting() {
+    if (!FActive) {
+        return;
+    }
+    UpdateDeviceControlBlock();
+    UpdateRealSilentInterval();
+}
+
+void TModbusConnection::CheckInactive(bool unchanged) const {
+    if (FActive && !unchanged) {
+        throw EQuelnetError(msg::MustNotBeActive);
+    }
+}
+
+bool TModbusConnection::Usable() const {
+    return FActive && !IsLoading() && !IsDesigning();
+}
+
+void TModbusConnection::CheckActive() const {
+    if (!Usable()) {
+        throw EQuelnetError(msg::MustBeActive);
+    }
+}
+
+void TModbusConnection::SetBaudRate(TBaudRate value) {
+    if (value != FBaudRate) {
+        FBaudRate = value;
+        ApplyLineSetting();
+    }
+}
+
+void TModbusConnection::SetCustomBaudRate(std::uint32_t value) {
+    if (value != FCustomBaudRate) {
+        FCustomBaudRate = value;
+        FBaudRate = brCustom;
+        ApplyLineSetting();
+    }
+}
+
+void TModbusConnection::SetDataBits(TDataBits value) {
+    if (value != FDataBits) {
+        FDataBits = value;
+        ApplyLineSetting();
+    }
+}
+
+void TModbusConnection::SetParity(TParityScheme value) {
+    if (value != FParity) {
+        FParity = value;
+        ApplyLineSetting();
+    }
+}
+
+void TModbusConnection::SetStopBits(TStopBits value) {
+    if (value != FStopBits) {
+        FStopBits = value;
+        ApplyLineSetting();
+    }
+}
+
+void TModbusConnection::SetSilentInterval(std::uint32_t value) {
+    if (value != FSilentInterval) {
+        FSilentInterval = value;
+        if (FActive) {
+            UpdateRealSilentInterval();
+        }
+    }
+}
+
+void TModbusConnection::SetConnectionMode(TConnectionMode value) {
+    CheckInactive(value == FConnectionMode);
+    FConnectionMode = value;
+}
+
+void TModbusConnection::SetTransmissionMode(TTransmissionMode value) {
+    CheckInactive(value == FTransmissionMode);
+    FTransmissionMode = value;
+}
+
+void TModbusConnection::SetDTREnabled(bool value) {
+    CheckInactive(value == FDTREnabled);
+    FDTREnabled = value;
+}
+
+void TModbusConnection::SetRTSEnabled(bool value) {
+    CheckInactive(value == FRTSEnabled);
+    FRTSEnabled = value;
+}
+
+void TModbusConnection::SetFlowControl(TFlowControl value) {
+    CheckInactive(value == FFlowControl);
+    FFlowControl = value;
+}
+
+void TModbusConnection::SetHookExistingPort(bool value) {
+    CheckInactive(value == FHookExistingPort);
+    FHookExistingPort = value;
+}
+
+void TModbusConnection::SetInputBufferSize(std::int32_t value) {
+    CheckInactive(value == FInputBufferSize);
+    FInputBufferSize = value;
+}
+
+void TModbusConnection::SetOutputBufferSize(std::int32_t value) {
+    CheckInactive(value == FOutputBufferSize);
+    FOutputBufferSize = value;
+}
+
+void TModbusConnection::SetPort(const std::string& value) {
+    CheckInactive(value == FPort);
+    FPort = value;
+}
+
+void TModbusConnection::SetEchoQueryBeforeReply(bool value) {
+    std::unique_lock lock(FLock);
+    FEchoQueryBeforeReply = value;
+}
+
+void TModbusConnection::SetThreadPriority(TThreadPriority value) {
+    FThreadPriority = value;
+    if (FThread) {
+        FThread->SetPriority(value);
+    }
+}
+
+std::uint32_t TModbusConnection::ReadLocked(const std::uint32_t& field) const {
+    std::shared_lock lock(FLock);
+    return field;
+}
+
+void TModbusConnection::WriteLocked(std::uint32_t& field, std::uint32_t value) {
+    std::unique_lock lock(FLock);
+    field = value;
+}
+
+std::uint32_t TModbusConnection::MaxRetries() const {
+    return ReadLocked(FMaxRetries);
+}
+std::uint32_t TModbusConnection::ReceiveTimeout() const {
+    return ReadLocked(FReceiveTimeout);
+}
+std::uint32_t TModbusConnection::RefetchDelay() const {
+    return ReadLocked(FRefetchDelay);
+}
+std::uint32_t TModbusConnection::RTSHoldDelay() const {
+    return ReadLocked(FRTSHoldDelay);
+}
+std::uint32_t TModbusConnection::SendTimeout() const {
+    return ReadLocked(FSendTimeout);
+}
+std::uint32_t TModbusConnection::TurnaroundDelay() const {
+    return ReadLocked(FTurnaroundDelay);
+}
+std::uint32_t TModbusConnection::RealSilentInterval() const {
+    return ReadLocked(FRealSilentInterval);
+}
+
+void TModbusConnection::SetMaxRetries(std::uint32_t value) {
+    if (value == 0) {
+        throw EQuelnetError(msg::ValueRange, 1, 4294967295LL);
+    }
+    WriteLocked(FMaxRetries, value);
+}
+
+void TModbusConnection::SetReceiveTimeout(std::uint32_t value) {
+    WriteLocked(FReceiveTimeout, value);
+}
+void TModbusConnection::SetRefetchDelay(std::uint32_t value) {
+    WriteLocked(FRefetchDelay, value);
+}
+void TModbusConnection::SetRTSHoldDelay(std::uint32_t value) {
+    WriteLocked(FRTSHoldDelay, value);
+}
+void TModbusConnection::SetSendTimeout(std::uint32_t value) {
+    WriteLocked(FSendTimeout, value);
+}
+void TModbusConnection::SetTurnaroundDelay(std::uint32_t value) {
+    WriteLocked(FTurnaroundDelay, value);
+}
+
+TModbusClient* TModbusConnection::Clients(int index) const {
+    return ListItem(FClientList, index);
+}
+TModbusServer* TModbusConnection::Servers(int index) const {
+    return ListItem(FServerList, index);
+}
+
+void TModbusConnection::ChangeDTR(bool value) {
+    CheckActive();
+    if (FFlowControl == fcDtrDsr) {
+        throw EQuelnetError(msg::FlowControlInvalid);
+    }
+    try {
+        FDevice->SetDTR(value);
+    } catch (const std::system_error&) {
+    }
+}
+
+void TModbusConnection::ChangeRTS(bool value) {
+    CheckActive();
+    if (FFlowControl != fcNone && FFlowControl != fcDtrDsr) {
+        throw EQuelnetError(msg::FlowControlInvalid);
+    }
+    try {
+        FDevice->SetRTS(value);
+    } catch (const std::system_error&) {
+    }
+}
+
+void TModbusConnection::RegisterClient(TModbusClient* client) {
+    if (client != nullptr &&
+        std::find(FClientList.begin(), FClientList.end(), client) == FClientList.end()) {
+        FClientList.push_back(client);
+    }
+}
+
+void TModbusConnection::UnregisterClient(TModbusClient* client) {
+    FClientList.erase(std::remove(FClientList.begin(), FClientList.end(), client),
+                      FClientList.end());
+}
+
+void TModbusConnection::RegisterServer(TModbusServer* server) {
+    if (server != nullptr &&
+        std::find(FServerList.begin(), FServerList.end(), server) == FServerList.end()) {
+        FServerList.push_back(server);
+    }
+}
+
+void TModbusConnection::UnregisterServer(TModbusServer* server) {
+    FServerList.erase(std::remove(FServerList.begin(), FServerList.end(), server),
+                      FServerList.end());
+}
+
+void TModbusConnection::EnqueueTransaction(std::unique_ptr<TModbusTransaction>&& transaction,
+                                           TModbusClient* originator) {
+    CheckActive();
+    transaction->Originator = originator;
+    FThread->Enqueue(std::move(transaction));
+}
+
+int TModbusConnection::CountPendingTransactions(const TModbusClient* client) const {
+    if (!Usable() || !FThread) {
+        return 0;
+    }
+    return FThread->CountPendingTransactions(client);
+}
+
+void TModbusConnection::DiscardPendingTransactions(const TModbusClient* client) {
+    if (Usable() && FConnectionMode == cmClient && FThread) {
+        FThread->DiscardPendingTransactions(client);
+    }
+}
+
+void TModbusConnection::ProcessRemoteTransaction(TModbusTransaction& transaction) {
+    const std::uint8_t address = transaction.Info.Address;
+    // A copy: a server's handler may unregister servers while the query is processed.
+    const std::vector<TModbusServer*> servers = FServerList;
+    for (TModbusServer* server : servers) {
+        if (address == 0 || server->Address() == address) {
+            server->ProcessTransaction(transaction);
+            if (address != 0) {
+                return;
+            }
+        }
+    }
+}
+
+void TModbusConnection::EmitHeader(const TModbusClient* client, TModbusBuffer& buffer) const {
+    EmitHeader(client != nullptr ? client->ServerAddress() : std::uint8_t{0}, buffer);
+}
+
+void TModbusConnection::EmitHeader(const TModbusServer& server, TModbusBuffer& buffer) const {
+    EmitHeader(server.Address(), buffer);
+}
+
+void TModbusConnection::PostToMainThread(std::function<void(TModbusConnection&)> message) {
+    TMainThreadQueue::Instance().Post([mailbox = FMailbox, message = std::move(message)] {
+        TModbusConnection* connection = mailbox->connection;
+        if (connection == nullptr) {
+            return;
+        }
+        try {
+            message(*connection);
+        } catch (...) {
+            ShowException(std::current_exception(), connection);
+        }
+    });
+}
+
+void TModbusConnection::HandleTransactionDone(TModbusTransaction& transaction) {
+    TModbusClient* client = transaction.Originator;
+    const bool registered =
+        client != nullptr &&
+        std::find(FClientList.begin(), FClientList.end(), client) != FClientList.end() &&
+        client->ServerAddress() == transaction.Info.Address;
+    if (registered && FActive && !IsDestroying() && !client->IsDestroying()) {
+        client->DoneTransaction(transaction);
+    }
+}
+
+void TModbusConnection::HandleFrameData(bool sent, const TFrameData& data) {
+    if (sent) {
+        DoFrameSend(data);
+    } else {
+        DoFrameReceive(data);
+    }
+}
+
+void TModbusConnection::HandleCapturedFrame(const TInspectCapturedFrameEventArgs& args) {
+    DoInspectCapturedFrame(args.ServerAddress, args.CommandCode, args.CommandData);
+}
+
+void TModbusConnection::HandleLineLost() {
+    DoLineLost();
+}
+
+void TModbusConnection::DoAfterClose() {
+    if (OnAfterClose) {
+        OnAfterClose(*this);
+    }
+}
+void TModbusConnection::DoAfterFrameSendAsync() {
+    if (OnAfterFrameSendAsync) {
+        OnAfterFrameSendAsync(*this);
+    }
+}
+void TModbusConnection::DoAfterOpen() {
+    if (OnAfterOpen) {
+        OnAfterOpen(*this);
+    }
+}
+void TModbusConnection::DoBeforeClose() {
+    if (OnBeforeClose) {
+        OnBeforeClose(*this);
+    }
+}
+void TModbusConnection::DoBeforeFrameSendAsync() {
+    if (OnBeforeFrameSendAsync) {
+        OnBeforeFrameSendAsync(*this);
+    }
+}
+void TModbusConnection::DoBeforeOpen() {
+    if (OnBeforeOpen) {
+        OnBeforeOpen(*this);
+    }
+}
+void TModbusConnection::DoInspectCapturedFrame(std::uint8_t serverAddress, std::uint8_t commandCode,
+                                               const TFrameData& commandData) {
+    if (OnInspectCapturedFrame) {
+        OnInspectCapturedFrame(*this, serverAddress, commandCode, commandData);
+    }
+}
+void TModbusConnection::DoFrameReceive(const TFrameData& data) {
+    if (OnFrameReceive) {
+        OnFrameReceive(*this, data);
+    }
+}
+void TModbusConnection::DoFrameSend(const TFrameData& data) {
+    if (OnFrameSend) {
+        OnFrameSend(*this, data);
+    }
+}
+int TModbusConnection::DoGetHookedPortHandle() {
+    int handle = InvalidHandle;
+    if (OnGetHookedPortHandle) {
+        OnGetHookedPortHandle(*this, handle);
+    }
+    return handle;
+}
+void TModbusConnection::DoInvalidFrameDiscard() {
+    if (OnInvalidFrameDiscard) {
+        OnInvalidFrameDiscard(*this);
+    }
+}
+void TModbusConnection::DoPreprocessIncomingFrame(std::uint8_t* buffer, int capacity,
+                                                  int& dataSize) {
+    if (OnPreprocessIncomingFrame) {
+        OnPreprocessIncomingFrame(*this, buffer, capacity, dataSize);
+    }
+}
+void TModbusConnection::DoLineLost() {
+    if (OnLineLost) {
+        OnLineLost(*this);
+    }
+}
+
+} // namespace quelnet

@@ -1,0 +1,260 @@
+#pragma once
+// The serial connection: one port, its line settings and timing, and while open one worker
+// thread that runs the line in the role of the connection mode (client, server or monitor).
+// Clients and servers register with it; frames are built and parsed with its codec.
+
+#include "frame_codec.h"
+#include "modbus_types.h"
+#include "platform/component.h"
+#include "serial_port.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+namespace quelnet {
+
+class TModbusClient;
+class TModbusServer;
+class TModbusTransaction;
+class TTransactionThread;
+struct TInspectCapturedFrameEventArgs;
+
+class TModbusConnection : public TComponent, public TFrameCodec {
+public:
+    using TNotifyEvent = std::function<void(TModbusConnection& sender)>;
+    using TGetHookedPortHandleEvent =
+        std::function<void(TModbusConnection& sender, int& hookHandle)>;
+    using TPreprocessIncomingFrameEvent = std::function<void(
+        TModbusConnection& sender, std::uint8_t* buffer, int capacity, int& dataSize)>;
+    using TFrameDataEvent = std::function<void(TModbusConnection& sender, const TFrameData& data)>;
+    using TInspectCapturedFrameEvent =
+        std::function<void(TModbusConnection& sender, std::uint8_t serverAddress,
+                           std::uint8_t commandCode, const TFrameData& commandData)>;
+
+    static constexpr int InvalidHandle = TSerialPort::NoHandle;
+    static constexpr std::uint32_t Infinite = 0xFFFFFFFFu;
+
+    explicit TModbusConnection(TComponent* owner = nullptr);
+    ~TModbusConnection() override;
+
+    // Life cycle.
+    bool Active() const { return FActive; }
+    void SetActive(bool value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    // Starts the stored Active value once loading has ended.
+    void SetStreamedActive(bool value) { FStreamedActive = value; }
+
+    // Line settings. Inactive-only ones raise while active unless the value is unchanged;
+    // live ones are applied to the open port at once.
+    TBaudRate BaudRate() const { return FBaudRate; }
+    void SetBaudRate(TBaudRate value);
+    void SetConnectionMode(TConnectionMode value);
+    std::uint32_t CustomBaudRate() const { return FCustomBaudRate; }
+    void SetCustomBaudRate(std::uint32_t value);
+    TDataBits DataBits() const { return FDataBits; }
+    void SetDataBits(TDataBits value);
+    bool DTREnabled() const { return FDTREnabled; }
+    void SetDTREnabled(bool value);
+    bool EchoQueryBeforeReply() const { return FEchoQueryBeforeReply.load(); }
+    void SetEchoQueryBeforeReply(bool value);
+    TFlowControl FlowControl() const { return FFlowControl; }
+    void SetFlowControl(TFlowControl value);
+    bool HookExistingPort() const { return FHookExistingPort; }
+    void SetHookExistingPort(bool value);
+    std::int32_t InputBufferSize() const { return FInputBufferSize; }
+    void SetInputBufferSize(std::int32_t value);
+    std::int32_t OutputBufferSize() const { return FOutputBufferSize; }
+    void SetOutputBufferSize(std::int32_t value);
+    TParityScheme Parity() const { return FParity; }
+    void SetParity(TParityScheme value);
+    const std::string& Port() const { return FPort; }
+    void SetPort(const std::string& value);
+    bool RTSEnabled() const { return FRTSEnabled; }
+    void SetRTSEnabled(bool value);
+    std::uint32_t SilentInterval() const { return FSilentInterval; }
+    void SetSilentInterval(std::uint32_t value);
+    TStopBits StopBits() const { return FStopBits; }
+    void SetStopBits(TStopBits value);
+    TThreadPriority ThreadPriority() const { return FThreadPriority; }
+    void SetThreadPriority(TThreadPriority value);
+    void SetTransmissionMode(TTransmissionMode value);
+
+    // Timing read by the worker thread, under the connection's lock.
+    std::uint32_t MaxRetries() const;
+    void SetMaxRetries(std::uint32_t value);
+    std::uint32_t ReceiveTimeout() const;
+    void SetReceiveTimeout(std::uint32_t value);
+    std::uint32_t RefetchDelay() const;
+    void SetRefetchDelay(std::uint32_t value);
+    std::uint32_t RTSHoldDelay() const;
+    void SetRTSHoldDelay(std::uint32_t value);
+    std::uint32_t SendTimeout() const;
+    void SetSendTimeout(std::uint32_t value);
+    std::uint32_t TurnaroundDelay() const;
+    void SetTurnaroundDelay(std::uint32_t value);
+    std::uint32_t RealSilentInterval() const;
+
+    // True once the worker has found the port gone; cleared by the next open.
+    bool LineLost() const { return FLineLost.load(); }
+
+    int ClientCount() const { return static_cast<int>(FClientList.size()); }
+    TModbusClient* Clients(int index) const;
+    int ServerCount() const { return static_cast<int>(FServerList.size()); }
+    TModbusServer* Servers(int index) const;
+
+    void ChangeDTR(bool value);
+    void ChangeRTS(bool value);
+
+    void RegisterClient(TModbusClient* client);
+    void UnregisterClient(TModbusClient* client);
+    void RegisterServer(TModbusServer* server);
+    void UnregisterServer(TModbusServer* server);
+
+    std::uint32_t GetNextUniqueID() { return FNextUniqueID++; }
+    // Takes the transaction only when it succeeds; on an error the caller still owns it.
+    void EnqueueTransaction(std::unique_ptr<TModbusTransaction>&& transaction,
+                            TModbusClient* originator);
+    int CountPendingTransactions(const TModbusClient* client) const;
+    void DiscardPendingTransactions(const TModbusClient* client);
+    void ProcessRemoteTransaction(TModbusTransaction& transaction);
+
+    using TFrameCodec::EmitHeader;
+    // The client's server address; 0 (broadcast) without a client.
+    void EmitHeader(const TModbusClient* client, TModbusBuffer& buffer) const;
+    void EmitHeader(const TModbusServer& server, TModbusBuffer& buffer) const;
+
+    // Writes to every server (address 0); each returns the transaction identifier.
+    std::uint32_t WriteSingleCoil(std::uint16_t bitAddr, bool bitValue, void* userData = nullptr);
+    std::uint32_t WriteSingleRegister(std::uint16_t regAddr, std::uint16_t regValue,
+                                      void* userData = nullptr);
+    std::uint32_t WriteMultipleCoils(std::uint16_t startBit, const TBitValues& bitValues,
+                                     void* userData = nullptr);
+    std::uint32_t WriteMultipleRegisters(std::uint16_t startReg, const TRegValues& regValues,
+                                         void* userData = nullptr);
+
+    // Line operations; the worker thread alone calls them.
+    void UpdateRealSilentInterval();
+    bool WaitForData(std::uint32_t timeout);
+    int ReadPort(std::uint8_t* buffer, int count);
+    int ReceiveFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout);
+    bool SendFrame(const std::uint8_t* buffer, int count, std::uint32_t timeout);
+    void PurgeBuffers(bool input, bool output);
+    void CancelPendingWait();
+    // Ends a wait of the worker thread that has no time limit.
+    void BreakWait();
+
+    // Events. Those marked Async run on the worker thread and must not touch the user
+    // interface; OnFrameSend, OnFrameReceive and OnInspectCapturedFrame are posted to the
+    // main thread; OnInvalidFrameDiscard runs on the main thread while the worker waits.
+    TNotifyEvent OnAfterClose;
+    TNotifyEvent OnAfterFrameSendAsync;
+    TNotifyEvent OnAfterOpen;
+    TNotifyEvent OnBeforeClose;
+    TNotifyEvent OnBeforeFrameSendAsync;
+    TNotifyEvent OnBeforeOpen;
+    TInspectCapturedFrameEvent OnInspectCapturedFrame;
+    TFrameDataEvent OnFrameReceive;
+    TFrameDataEvent OnFrameSend;
+    TGetHookedPortHandleEvent OnGetHookedPortHandle;
+    TNotifyEvent OnInvalidFrameDiscard;
+    TPreprocessIncomingFrameEvent OnPreprocessIncomingFrame;
+    // The port stopped working under the worker; posted once. Close and open again to resume.
+    TNotifyEvent OnLineLost;
+
+    // Main-thread handling of what the worker posts.
+    void HandleTransactionDone(TModbusTransaction& transaction);
+    void HandleFrameData(bool sent, const TFrameData& data);
+    void HandleCapturedFrame(const TInspectCapturedFrameEventArgs& args);
+    void HandleLineLost();
+    // Worker thread: the port is gone; the worker stops using it.
+    void MarkLineLost() { FLineLost = true; }
+
+    // Posts to the main thread a call that is dropped if this connection is gone by then.
+    void PostToMainThread(std::function<void(TModbusConnection&)> message);
+
+protected:
+    virtual void DoAfterClose();
+    virtual void DoAfterFrameSendAsync();
+    virtual void DoAfterOpen();
+    virtual void DoBeforeClose();
+    virtual void DoBeforeFrameSendAsync();
+    virtual void DoBeforeOpen();
+    virtual void DoInspectCapturedFrame(std::uint8_t serverAddress, std::uint8_t commandCode,
+                                        const TFrameData& commandData);
+    virtual void DoFrameReceive(const TFrameData& data);
+    virtual void DoFrameSend(const TFrameData& data);
+    virtual int DoGetHookedPortHandle();
+    virtual void DoInvalidFrameDiscard();
+    virtual void DoPreprocessIncomingFrame(std::uint8_t* buffer, int capacity, int& dataSize);
+    virtual void DoLineLost();
+
+    // The port layer; tests replace it to watch the modem lines.
+    virtual std::unique_ptr<TSerialPort> CreatePort();
+
+    void Loaded() override;
+
+private:
+    friend class TTransactionThread;
+    struct TMailbox;
+
+    void CheckInactive(bool unchanged) const;
+    void CheckActive() const;
+    bool Usable() const;
+    TLineSettings LineSettings() const;
+    void OpenDevice();
+    void CloseDevice();
+    void UpdateDeviceControlBlock();
+    void ApplyLineSetting();
+    std::uint32_t ReadLocked(const std::uint32_t& field) const;
+    void WriteLocked(std::uint32_t& field, std::uint32_t value);
+    std::uint32_t EnqueueBroadcast(std::uint8_t function, void* userData,
+                                   const std::function<void(TModbusBuffer&)>& putData);
+    int ReceiveRTUFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout,
+                        std::uint32_t gap);
+    int ReceiveASCIIFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout,
+                          std::uint32_t gap);
+
+    bool FActive = false;
+    bool FStreamedActive = false;
+    TBaudRate FBaudRate = br19200;
+    std::uint32_t FCustomBaudRate = 19200;
+    TDataBits FDataBits = db8;
+    bool FDTREnabled = true;
+    std::atomic<bool> FEchoQueryBeforeReply{false};
+    TFlowControl FFlowControl = fcNone;
+    bool FHookExistingPort = false;
+    std::int32_t FInputBufferSize = 1024;
+    std::int32_t FOutputBufferSize = 1024;
+    TParityScheme FParity = psEven;
+    std::string FPort = "COM1";
+    bool FRTSEnabled = true;
+    std::uint32_t FSilentInterval = 4;
+    TStopBits FStopBits = sb1;
+    TThreadPriority FThreadPriority = tpNormal;
+
+    mutable std::shared_mutex FLock;
+    std::uint32_t FMaxRetries = 1;
+    std::uint32_t FReceiveTimeout = 1000;
+    std::uint32_t FRefetchDelay = 0;
+    std::uint32_t FRTSHoldDelay = 0;
+    std::uint32_t FSendTimeout = 1000;
+    std::uint32_t FTurnaroundDelay = 100;
+    std::uint32_t FRealSilentInterval = 0;
+
+    std::unique_ptr<TSerialPort> FDevice;
+    std::unique_ptr<TTransactionThread> FThread;
+    std::vector<TModbusClient*> FClientList;
+    std::vector<TModbusServer*> FServerList;
+    std::uint32_t FNextUniqueID = 0;
+    std::shared_ptr<TMailbox> FMailbox;
+    int FBreakEvent = -1;
+    std::atomic<bool> FLineLost{false};
+};
+
+} // namespace quelnet

@@ -1,0 +1,153 @@
+#pragma once
+// What the engine's line tests share: the engine started, a pseudo-terminal line with a
+// scripted peer on the far end, a client that records what it is handed back, and a way to
+// run the main-thread queue while waiting for something.
+
+#include "modbus_client.h"
+#include "modbus_connection.h"
+#include "modbus_transaction.h"
+#include "platform/clock_resolution.h"
+#include "platform/exception_display.h"
+#include "platform/main_thread_queue.h"
+#include "support/line_peer.h"
+#include "support/pty_pair.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quelnet::test {
+
+// Runs the main-thread queue until `done` holds or the time is up; true when it held.
+inline bool PumpUntil(const std::function<bool()>& done, Millis timeout = Millis{5000}) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        TMainThreadQueue::Instance().WaitAndProcess(5);
+    }
+    return true;
+}
+
+inline void Pump(Millis time) {
+    PumpUntil([] { return false; }, time);
+}
+
+struct CompletedTransaction {
+    TTransactionInfo Info;
+    Bytes Reply;
+};
+
+// A client that keeps every finished transaction it is handed.
+class RecordingClient : public TModbusClient {
+public:
+    using TModbusClient::TModbusClient;
+    void DoneTransaction(TModbusTransaction& transaction) override {
+        const TModbusBuffer& reply = transaction.ReplyBuffer();
+        done.push_back(
+            {transaction.Info, Bytes(reply.StartPtr(), reply.StartPtr() + reply.Size())});
+    }
+    std::vector<CompletedTransaction> done;
+};
+
+// Queues the binary frame `pdu` (function code and data) for the client's server, as a
+// request of the client would.
+inline std::uint32_t Request(TModbusConnection& connection, TModbusClient& client, const Bytes& pdu,
+                             bool custom = false, bool promiscuous = false) {
+    auto transaction = std::make_unique<TModbusTransaction>(connection.MaxFrameSize());
+    transaction->Info.ID = connection.GetNextUniqueID();
+    transaction->Info.Address = client.ServerAddress();
+    transaction->Custom = custom;
+    transaction->Promiscuous = promiscuous;
+    connection.EmitHeader(&client, transaction->QueryBuffer());
+    transaction->QueryBuffer().PutBlock(pdu.data(), static_cast<int>(pdu.size()));
+    connection.EmitErrorCheck(transaction->QueryBuffer());
+    const std::uint32_t id = transaction->Info.ID;
+    connection.EnqueueTransaction(std::move(transaction), &client);
+    return id;
+}
+
+// An RTU frame: address, pdu and CRC.
+inline Bytes Rtu(std::uint8_t address, const Bytes& pdu) {
+    Bytes frame{address};
+    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    const std::uint16_t crc = Crc16(frame.data(), frame.size());
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return frame;
+}
+
+// An ASCII frame: colon, hex of address, pdu and LRC, CR LF.
+inline Bytes Ascii(std::uint8_t address, const Bytes& pdu) {
+    Bytes binary{address};
+    binary.insert(binary.end(), pdu.begin(), pdu.end());
+    binary.push_back(Lrc8(binary.data(), binary.size()));
+    static const char digits[] = "0123456789ABCDEF";
+    Bytes frame{':'};
+    for (std::uint8_t b : binary) {
+        frame.push_back(static_cast<std::uint8_t>(digits[b >> 4]));
+        frame.push_back(static_cast<std::uint8_t>(digits[b & 0x0F]));
+    }
+    frame.push_back('\r');
+    frame.push_back('\n');
+    return frame;
+}
+
+inline Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+inline Bytes operator+(Bytes head, const Bytes& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The engine started, a line, and a connection on its near end with a peer on the far end.
+class LineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExceptionDisplay([this](std::exception_ptr error, TComponent*) {
+            shownErrors.push_back(ExceptionMessage(error));
+        });
+        connection = MakeConnection();
+        connection->SetPort(pty.SlavePath());
+        peer = std::make_unique<LinePeer>(pty.MasterFd());
+        client.SetConnection(connection.get());
+    }
+
+    void TearDown() override {
+        client.SetConnection(nullptr);
+        connection.reset();
+        peer.reset();
+        TMainThreadQueue::Instance().ProcessMessages();
+        SetExceptionDisplay(nullptr);
+    }
+
+    virtual std::unique_ptr<TModbusConnection> MakeConnection() {
+        return std::make_unique<TModbusConnection>();
+    }
+
+    // Opens the line and lets the worker settle (its first purge and wait) before the peer
+    // writes anything.
+    void OpenAndSettle() {
+        connection->Open();
+        Pump(Millis{60});
+    }
+
+    bool WaitForDone(std::size_t count, Millis timeout = Millis{5000}) {
+        return PumpUntil([&] { return client.done.size() >= count; }, timeout);
+    }
+
+    TEngineScope engine;
+    PtyPair pty;
+    std::unique_ptr<TModbusConnection> connection;
+    std::unique_ptr<LinePeer> peer;
+    RecordingClient client;
+    std::vector<std::string> shownErrors;
+};
+
+} // namespace quelnet::test

@@ -1,0 +1,16 @@
+#pragma once
+// Where the peer tests find the programs they run. The build passes each path as a compile
+// definition of quelnet_peer_tests (peers/CMakeLists.txt); a program built here is named by its
+// target's file, so the tests always run the one built with them.
+
+namespace quelnet::test::peers {
+
+inline constexpr const char* kLibmodbusServer = QUELNET_LIBMODBUS_PEER_SERVER;
+inline constexpr const char* kLibmodbusClient = QUELNET_LIBMODBUS_PEER_CLIENT;
+// The pymodbus peers are scripts run by this interpreter.
+inline constexpr const char* kPython = QUELNET_PEER_PYTHON;
+inline constexpr const char* kPymodbusServer = QUELNET_PYMODBUS_PEER_SERVER;
+inline constexpr const char* kPymodbusClient = QUELNET_PYMODBUS_PEER_CLIENT;
+inline constexpr const char* kMbpoll = QUELNET_MBPOLL;
+
+} // namespace quelnet::test::peers

@@ -1,0 +1,282 @@
+#include "transaction_thread.h"
+
+#include "modbus_client.h"
+#include "modbus_connection.h"
+#include "modbus_transaction.h"
+#include "platform/exception_display.h"
+#include "platform/main_thread_queue.h"
+#include "quelnet_error.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace quelnet {
+namespace {
+
+void SleepMs(std::uint32_t ms) {
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+int NiceValue(TThreadPriority priority) {
+    static constexpr int values[] = {19, 10, 5, 0, -5, -10, -15};
+    return values[std::min<int>(priority, tpTimeCritical)];
+}
+
+} // namespace
+
+TTransactionThread::TTransactionThread(TModbusConnection& connection)
+    : FConnection(connection), FMode(connection.ConnectionMode()),
+      FInterimBufferSize(connection.MaxRawFrameSize()),
+      FInputBuffer(static_cast<std::size_t>(FInterimBufferSize)),
+      FOutputBuffer(static_cast<std::size_t>(FInterimBufferSize)) {
+    const TThreadPriority priority = connection.ThreadPriority();
+    FThread = std::thread([this, priority] {
+        FNativeId = static_cast<int>(gettid());
+        SetPriority(priority);
+        Execute();
+        FFinished = true;
+        TMainThreadQueue::Instance().Notify();
+    });
+}
+
+TTransactionThread::~TTransactionThread() {
+    FTerminated = true;
+    if (FMode == cmClient) {
+        {
+            std::lock_guard lock(FEventLock);
+            FEventSet = true;
+        }
+        FEvent.notify_one();
+    } else {
+        FConnection.BreakWait();
+    }
+    std::this_thread::yield();
+    TMainThreadQueue& queue = TMainThreadQueue::Instance();
+    if (queue.IsMainThread()) {
+        // The worker may be waiting for the main thread right now.
+        queue.RunSynchronousCallsUntil([this] { return FFinished.load(); });
+    }
+    FThread.join();
+    std::lock_guard lock(FQueueLock);
+    FTransactionQueue.clear();
+}
+
+void TTransactionThread::SetPriority(TThreadPriority priority) {
+    const int tid = FNativeId.load();
+    if (tid != 0) {
+        // Raising the priority needs privileges; without them the thread keeps its own.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceValue(priority));
+    }
+}
+
+void TTransactionThread::Enqueue(std::unique_ptr<TModbusTransaction> transaction) {
+    {
+        std::lock_guard lock(FQueueLock);
+        FTransactionQueue.push_back(std::move(transaction));
+    }
+    {
+        std::lock_guard lock(FEventLock);
+        FEventSet = true;
+    }
+    FEvent.notify_one();
+}
+
+void TTransactionThread::DiscardPendingTransactions(const TModbusClient* client) {
+    std::lock_guard lock(FQueueLock);
+    if (client == nullptr) {
+        FTransactionQueue.clear();
+        return;
+    }
+    std::erase_if(FTransactionQueue, [client](const auto& t) { return t->Originator == client; });
+}
+
+int TTransactionThread::CountPendingTransactions(const TModbusClient* client) const {
+    std::lock_guard lock(FQueueLock);
+    if (client == nullptr) {
+        return static_cast<int>(FTransactionQueue.size());
+    }
+    const std::uint8_t address = client->ServerAddress();
+    return static_cast<int>(
+        std::count_if(FTransactionQueue.begin(), FTransactionQueue.end(),
+                      [address](const auto& t) { return t->Info.Address == address; }));
+}
+
+bool TTransactionThread::TakeNext(std::unique_ptr<TModbusTransaction>& transaction) {
+    std::lock_guard lock(FQueueLock);
+    if (FTransactionQueue.empty()) {
+        return false;
+    }
+    transaction = std::move(FTransactionQueue.front());
+    FTransactionQueue.pop_front();
+    return true;
+}
+
+void TTransactionThread::WaitForWork() {
+    std::unique_lock lock(FEventLock);
+    FEvent.wait(lock, [this] { return FEventSet; });
+    FEventSet = false;
+}
+
+void TTransactionThread::HandleException() {
+    const std::exception_ptr error = std::current_exception();
+    TMainThreadQueue::Instance().Synchronize([this, error] { ShowException(error, &FConnection); });
+}
+
+// The port is gone: say so once, then leave it alone until the connection is reopened.
+void TTransactionThread::LoseLine() {
+    FConnection.MarkLineLost();
+    HandleException();
+    FConnection.PostToMainThread([](TModbusConnection& c) { c.HandleLineLost(); });
+}
+
+void TTransactionThread::Execute() {
+    try {
+        switch (FMode) {
+        case cmClient:
+            ClientExecute();
+            break;
+        case cmServer:
+            ServerExecute();
+            break;
+        case cmMonitor:
+            MonitorExecute();
+            break;
+        default:
+            throw EQuelnetError(msg::InternalError);
+        }
+    } catch (const ELineLost&) {
+        LoseLine();
+    } catch (...) {
+        HandleException();
+    }
+}
+
+void TTransactionThread::PostFrameCopy(bool sent, const std::uint8_t* bytes, int count) {
+    TFrameData data(bytes, bytes + count);
+    FConnection.PostToMainThread(
+        [sent, data = std::move(data)](TModbusConnection& c) { c.HandleFrameData(sent, data); });
+}
+
+void TTransactionThread::ClientExecute() {
+    try {
+        FConnection.PurgeBuffers(true, true);
+        FConnection.WaitForData(FConnection.RealSilentInterval());
+    } catch (const ELineLost&) {
+        // Requests still get their answer (no reply) while the line is down.
+        LoseLine();
+    }
+    while (!Terminated()) {
+        WaitForWork();
+        std::unique_ptr<TModbusTransaction> next;
+        while (!Terminated() && TakeNext(next)) {
+            ExecuteTransaction(std::move(next));
+        }
+    }
+}
+
+void TTransactionThread::ExecuteTransaction(std::shared_ptr<TModbusTransaction> transaction) {
+    if (FConnection.LineLost()) {
+        CompleteWithoutLine(std::move(transaction));
+        return;
+    }
+    try {
+        ExecuteAttempts(*transaction);
+        FinishTransaction(std::move(transaction));
+    } catch (const ELineLost&) {
+        LoseLine();
+        CompleteWithoutLine(std::move(transaction));
+    } catch (...) {
+        transaction.reset();
+        HandleException();
+    }
+}
+
+void TTransactionThread::CompleteWithoutLine(std::shared_ptr<TModbusTransaction> transaction) {
+    transaction->Info.Reply = srNone;
+    FinishTransaction(std::move(transaction));
+}
+
+void TTransactionThread::FinishTransaction(std::shared_ptr<TModbusTransaction> transaction) {
+    if (transaction->Info.Address == 0 && !transaction->Custom) {
+        return; // a plain broadcast: nobody waits for it
+    }
+    FConnection.PostToMainThread([transaction = std::move(transaction)](TModbusConnection& c) {
+        c.HandleTransactionDone(*transaction);
+    });
+}
+
+void TTransactionThread::ExecuteAttempts(TModbusTransaction& transaction) {
+    TTransactionInfo& info = transaction.Info;
+    info.Retries = 0;
+    const int querySize = FConnection.EncodeFrame(transaction.QueryBuffer(), FOutputBuffer.data(),
+                                                  FInterimBufferSize);
+    const bool broadcast = info.Address == 0 && !transaction.Custom;
+    do {
+        info.Reply = srNone;
+        ++info.Retries;
+        if (FConnection.OnFrameSend) {
+            PostFrameCopy(true, FOutputBuffer.data(), querySize);
+        }
+        FConnection.PurgeBuffers(true, true);
+        if (FConnection.SendFrame(FOutputBuffer.data(), querySize, FConnection.SendTimeout())) {
+            if (broadcast) {
+                SleepMs(FConnection.TurnaroundDelay());
+                info.Reply = srNormalReply;
+            } else {
+                do {
+                    info.Reply = Classify(transaction, ReceiveReply(querySize));
+                } while (info.Reply == srUnexpectedReply);
+            }
+        }
+        SleepMs(FConnection.RefetchDelay());
+    } while (info.Reply <= srInvalidFrame && info.Retries < FConnection.MaxRetries());
+}
+
+int TTransactionThread::ReceiveReply(int querySize) {
+    std::uint8_t* input = FInputBuffer.data();
+    const std::uint32_t timeout = FConnection.ReceiveTimeout();
+    int n = FConnection.ReceiveFrame(input, FInterimBufferSize, timeout);
+    if (FConnection.EchoQueryBeforeReply() &&
+        TModbusConnection::IsQueryEcho(FOutputBuffer.data(), querySize, input, n)) {
+        if (n == querySize) {
+            n = FConnection.ReceiveFrame(input, FInterimBufferSize, timeout);
+        } else {
+            std::memmove(input, input + querySize, static_cast<std::size_t>(n - querySize));
+            n -= querySize;
+        }
+    }
+    if (n > 0 && FConnection.OnFrameReceive) {
+        PostFrameCopy(false, input, n);
+    }
+    return n;
+}
+
+TServerReply TTransactionThread::Classify(TModbusTransaction& transaction, int received) {
+    if (received == 0) {
+        return srNone;
+    }
+    TModbusBuffer& query = transaction.QueryBuffer();
+    TModbusBuffer& reply = transaction.ReplyBuffer();
+    if (!FConnection.DecodeFrame(FInputBuffer.data(), reply, received)) {
+        return srInvalidFrame;
+    }
+    if (!TModbusConnection::IsAddressAccepted(query, reply, transaction.Promiscuous)) {
+        return srUnexpectedReply;
+    }
+    if (!FConnection.IsSameCommand(query, reply)) {
+        return srUnmatchedReply;
+    }
+    if (FConnection.IsExceptionReply(reply)) {
+        FConnection.GetExceptionInfo(reply, transaction.Info.Exception,
+                                     transaction.Info.ExceptionCode);
+        return srExceptionReply;
+    }
+    return srNormalReply;
+}
+
+} // namespace quelnet

@@ -1,0 +1,77 @@
+// Decodes one 18-register reply of the gauge and prints what the main window would show, with
+// the user's locale settings. The gauge family is the one this program was built for.
+
+#include "register_map.h"
+#include "variant.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int UsageError = 64; // EX_USAGE
+
+std::optional<std::uint16_t> ParseRegister(std::string_view text) {
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+int Usage(const std::string& program, const std::string& problem) {
+    std::cerr << program << ": " << problem << "\n"
+              << "usage: " << program << " R0 R1 ... R17\n"
+              << "  the 18 holding registers of one reply, each 0 to 65535, decimal or 0x-hex\n";
+    return UsageError;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string program =
+        std::filesystem::path(argc > 0 ? argv[0] : "gauge-decode").filename().string();
+    if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
+        std::cout << "usage: " << program << " R0 R1 ... R17\n"
+                  << "Decodes one reply of the gauge (variant " << gauge::变体词
+                  << ") into the texts of the main window.\n";
+        return 0;
+    }
+    if (argc - 1 != static_cast<int>(gauge::寄存器数))
+        return Usage(program, "expected " + std::to_string(gauge::寄存器数) +
+                                  " register values, got " + std::to_string(argc - 1));
+
+    std::array<std::uint16_t, gauge::寄存器数> registers{};
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        const auto value = ParseRegister(argv[i + 1]);
+        if (!value)
+            return Usage(program,
+                         "R" + std::to_string(i) + ": not a register value: '" + argv[i + 1] + "'");
+        registers[i] = *value;
+    }
+
+    gauge::RegisterMap map;
+    map.解码应答(registers);
+    const gauge::DisplayTexts& t = map.文本();
+    std::cout << "Model: " << t.型号显示.toStdString() << '\n'
+              << "Unit: " << t.单位显示0.toStdString() << '\n'
+              << "Reading: " << t.实时读数显示.toStdString() << '\n'
+              << "Up limit: " << t.上限显示.toStdString() << '\n'
+              << "Down limit: " << t.下限显示.toStdString() << '\n'
+              << "Min Memory Data: " << t.最小存储值显示.toStdString() << '\n'
+              << "Min Peak Hold: " << t.最小峰值保持值显示.toStdString() << '\n'
+              << "G: " << t.重力加速度值显示.toStdString() << '\n'
+              << "Decimal places: " << int{map.当前小数位数()} << '\n';
+    return 0;
+}
