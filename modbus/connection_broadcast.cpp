@@ -8,19 +8,7 @@ namespace quelnet {
 std::uint32_t
 TModbusConnection::EnqueueBroadcast(std::uint8_t function, void* userData,
                                     const std::function<void(TModbusBuffer&)>& putData) {
-    auto transaction = std::make_unique<TModbusTransaction>(MaxFrameSize());
-    transaction->Info = TTransactionInfo{};
-    transaction->Info.ID = GetNextUniqueID();
-    transaction->Info.Address = 0;
-    transaction->Info.UserData = userData;
-    TModbusBuffer& query = transaction->QueryBuffer();
-    EmitHeader(static_cast<const TModbusClient*>(nullptr), query);
-    query.PutByte(function);
-    putData(query);
-    EmitErrorCheck(query);
-    const std::uint32_t id = transaction->Info.ID;
-    EnqueueTransaction(std::move(transaction), nullptr);
-    return id;
+    return IssueRequest(*this, nullptr, function, userData, putData);
 }
 
 std::uint32_t TModbusConnection::WriteSingleCoil(std::uint16_t bitAddr, bool bitValue,

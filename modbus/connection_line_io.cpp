@@ -2,8 +2,10 @@
 // the ASCII state machine, and sending with optional RTS toggling. Worker thread only.
 #include "modbus_connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -47,6 +49,10 @@ int TModbusConnection::ReadPort(std::uint8_t* buffer, int count) {
 }
 
 void TModbusConnection::PurgeBuffers(bool input, bool output) {
+    if (input) {
+        std::lock_guard lock(FAsciiCarryLock);
+        FAsciiCarry.clear();
+    }
     FDevice->Purge(input, output);
 }
 
@@ -97,10 +103,21 @@ int TModbusConnection::ReceiveASCIIFrame(std::uint8_t* buffer, int capacity, std
     }
     int state = Hunting;
     int total = 0;
-    // Reads one chunk after `total` and runs it through the state machine; false when the
-    // chunk brought nothing.
+    // Reads one chunk after `total`, bytes carried over from the last receive first, and runs
+    // it through the state machine; false when the chunk brought nothing.
     auto scanChunk = [&] {
-        const int k = ReadOrDiscard(*this, buffer + total, capacity - total);
+        int k = -1;
+        {
+            std::lock_guard lock(FAsciiCarryLock);
+            if (!FAsciiCarry.empty()) {
+                k = std::min(static_cast<int>(FAsciiCarry.size()), capacity - total);
+                std::copy_n(FAsciiCarry.begin(), k, buffer + total);
+                FAsciiCarry.erase(FAsciiCarry.begin(), FAsciiCarry.begin() + k);
+            }
+        }
+        if (k < 0) {
+            k = ReadOrDiscard(*this, buffer + total, capacity - total);
+        }
         if (k == 0) {
             return false;
         }
@@ -121,6 +138,10 @@ int TModbusConnection::ReceiveASCIIFrame(std::uint8_t* buffer, int capacity, std
                 if (byte == 0x0A) {
                     state = Complete;
                     ++length;
+                    // What follows in the chunk (a reply right behind its query) is the
+                    // start of the next receive.
+                    std::lock_guard lock(FAsciiCarryLock);
+                    FAsciiCarry.insert(FAsciiCarry.begin(), buffer + i + 1, buffer + total + k);
                     break;
                 }
                 state = Hunting;
@@ -136,13 +157,22 @@ int TModbusConnection::ReceiveASCIIFrame(std::uint8_t* buffer, int capacity, std
         }
         return true;
     };
+    auto dataReady = [&](std::uint32_t wait) {
+        {
+            std::lock_guard lock(FAsciiCarryLock);
+            if (!FAsciiCarry.empty()) {
+                return true;
+            }
+        }
+        return WaitForData(wait);
+    };
     while (state == Hunting) {
-        if (!WaitForData(timeout) || !scanChunk()) {
+        if (!dataReady(timeout) || !scanChunk()) {
             break;
         }
     }
     while (state == InFrame || state == GotCR) {
-        if (!WaitForData(gap) || !scanChunk()) {
+        if (!dataReady(gap) || !scanChunk()) {
             break;
         }
     }

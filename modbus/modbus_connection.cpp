@@ -102,6 +102,9 @@ void TModbusConnection::OpenDevice() {
         UpdateDeviceControlBlock();
         UpdateRealSilentInterval();
         FLineLost = false;
+        // Stale input goes before the worker starts, not by the worker itself: a server or
+        // monitor must keep a frame that arrives as soon as Open has returned.
+        PurgeBuffers(true, true);
         FThread = std::make_unique<TTransactionThread>(*this);
     } catch (...) {
         CloseDevice();
@@ -368,12 +371,21 @@ void TModbusConnection::RegisterClient(TModbusClient* client) {
     if (client != nullptr &&
         std::find(FClientList.begin(), FClientList.end(), client) == FClientList.end()) {
         FClientList.push_back(client);
+        FClientRegistrations.push_back(++FLastRegistration);
     }
 }
 
 void TModbusConnection::UnregisterClient(TModbusClient* client) {
-    FClientList.erase(std::remove(FClientList.begin(), FClientList.end(), client),
-                      FClientList.end());
+    const auto found = std::find(FClientList.begin(), FClientList.end(), client);
+    if (found != FClientList.end()) {
+        FClientRegistrations.erase(FClientRegistrations.begin() + (found - FClientList.begin()));
+        FClientList.erase(found);
+    }
+}
+
+std::uint64_t TModbusConnection::RegistrationOf(const TModbusClient* client) const {
+    const auto found = std::find(FClientList.begin(), FClientList.end(), client);
+    return found == FClientList.end() ? 0 : FClientRegistrations[found - FClientList.begin()];
 }
 
 void TModbusConnection::RegisterServer(TModbusServer* server) {
@@ -392,6 +404,7 @@ void TModbusConnection::EnqueueTransaction(std::unique_ptr<TModbusTransaction>&&
                                            TModbusClient* originator) {
     CheckActive();
     transaction->Originator = originator;
+    transaction->FOriginatorRegistration = RegistrationOf(originator);
     FThread->Enqueue(std::move(transaction));
 }
 
@@ -446,10 +459,11 @@ void TModbusConnection::PostToMainThread(std::function<void(TModbusConnection&)>
 
 void TModbusConnection::HandleTransactionDone(TModbusTransaction& transaction) {
     TModbusClient* client = transaction.Originator;
-    const bool registered =
-        client != nullptr &&
-        std::find(FClientList.begin(), FClientList.end(), client) != FClientList.end() &&
-        client->ServerAddress() == transaction.Info.Address;
+    // The registration, not only the pointer: a client made where a gone one lived must not
+    // be handed the gone one's answers.
+    const bool registered = client != nullptr &&
+                            RegistrationOf(client) == transaction.FOriginatorRegistration &&
+                            client->ServerAddress() == transaction.Info.Address;
     if (registered && FActive && !IsDestroying() && !client->IsDestroying()) {
         client->DoneTransaction(transaction);
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -211,6 +212,8 @@ private:
     void CloseDevice();
     void UpdateDeviceControlBlock();
     void ApplyLineSetting();
+    // 0 for a client that is not registered.
+    std::uint64_t RegistrationOf(const TModbusClient* client) const;
     std::uint32_t ReadLocked(const std::uint32_t& field) const;
     void WriteLocked(std::uint32_t& field, std::uint32_t value);
     std::uint32_t EnqueueBroadcast(std::uint8_t function, void* userData,
@@ -250,11 +253,18 @@ private:
     std::unique_ptr<TSerialPort> FDevice;
     std::unique_ptr<TTransactionThread> FThread;
     std::vector<TModbusClient*> FClientList;
+    std::vector<std::uint64_t> FClientRegistrations; // beside FClientList, one per client
+    std::uint64_t FLastRegistration = 0;
     std::vector<TModbusServer*> FServerList;
     std::uint32_t FNextUniqueID = 0;
     std::shared_ptr<TMailbox> FMailbox;
     int FBreakEvent = -1;
     std::atomic<bool> FLineLost{false};
+    // ASCII bytes received behind a complete frame, for the next receive. The line operations
+    // may also be driven from another thread while the worker idles; the lock orders that with
+    // the worker's purges.
+    std::mutex FAsciiCarryLock;
+    std::vector<std::uint8_t> FAsciiCarry;
 };
 
 } // namespace quelnet

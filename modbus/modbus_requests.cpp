@@ -1,5 +1,6 @@
 #include "modbus_requests.h"
 
+#include "modbus_connection.h"
 #include "quelnet_error.h"
 
 namespace quelnet {
@@ -75,6 +76,31 @@ void PutWriteMultipleRegisters(TModbusBuffer& buffer, std::uint16_t startReg,
     for (const std::uint16_t value : values) {
         buffer.PutWordHiLo(value);
     }
+}
+
+std::unique_ptr<TModbusTransaction> NewRequest(TModbusConnection& connection,
+                                               const TModbusClient* client, std::uint8_t function,
+                                               void* userData) {
+    auto transaction = std::make_unique<TModbusTransaction>(connection.MaxFrameSize());
+    TTransactionInfo& info = transaction->Info;
+    info = TTransactionInfo{};
+    info.ID = connection.GetNextUniqueID();
+    TModbusBuffer& query = transaction->QueryBuffer();
+    connection.EmitHeader(client, query);
+    info.Address = TModbusConnection::GetFrameAddress(query);
+    info.UserData = userData;
+    query.Seek(smBufEnd);
+    query.PutByte(function);
+    return transaction;
+}
+
+std::uint32_t EnqueueRequest(TModbusConnection& connection,
+                             std::unique_ptr<TModbusTransaction> transaction,
+                             TModbusClient* client) {
+    connection.EmitErrorCheck(transaction->QueryBuffer());
+    const std::uint32_t id = transaction->Info.ID;
+    connection.EnqueueTransaction(std::move(transaction), client);
+    return id;
 }
 
 } // namespace quelnet

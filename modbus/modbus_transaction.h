@@ -27,8 +27,11 @@ public:
     bool Promiscuous = false;
 
 private:
+    friend class TModbusConnection;
     TModbusBuffer FQueryBuffer;
     TModbusBuffer FReplyBuffer;
+    // Which registration of the originator issued it; see the connection's delivery rule.
+    std::uint64_t FOriginatorRegistration = 0;
 };
 
 // A valid frame seen on the line in monitor mode.

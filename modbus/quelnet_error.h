@@ -40,13 +40,23 @@ inline constexpr const char* DiscreteStart = "Starting discrete i/o index is inv
 inline constexpr const char* RegisterCount = "Register count must be between 1 and %d";
 inline constexpr const char* RegisterStart = "Starting register index is invalid (%d)";
 inline constexpr const char* RegisterIndex = "Register index is invalid (%d)";
+inline constexpr const char* FileRecordRegCount = "Register count is invalid (%d)";
 inline constexpr const char* NoActiveConnection = "There is no active connection";
 inline constexpr const char* ClientMustBeDisconnected = "Client must be disconnected";
 inline constexpr const char* NoActiveTransaction = "There is no active transaction";
+inline constexpr const char* ServerTransactionAssertion =
+    "Assertion failed: the server has no transaction (Source/Quelnet/modbus_server.cpp)";
+inline constexpr const char* ServerConnectionAssertion =
+    "Assertion failed: the server has no connection (Source/Quelnet/modbus_server.cpp)";
 inline constexpr const char* DiagnosticNotRecognized = "Diagnostic action was not recognized";
 inline constexpr const char* FileRecordListInvalid = "File record list is empty or invalid";
 inline constexpr const char* InvalidRequestDataSize = "Invalid request data size (%d)";
 inline constexpr const char* InternalError = "Internal error";
+// Texts of the Modbus exception codes, indexed by code; codes above 8 take the text of 0.
+inline constexpr const char* ExceptionCodeTexts[] = {
+    "Unknown exception code", "Illegal command",      "Illegal data address",
+    "Illegal data value",     "Server failure",       "Acknowledge",
+    "Server is busy",         "Negative acknowledge", "Memory parity error"};
 inline constexpr const char* ClockResolution = "Failed to enhance system clock resolution";
 } // namespace msg
 

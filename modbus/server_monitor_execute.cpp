@@ -1,5 +1,6 @@
 // The worker's server and monitor roles: receive frames without a time limit, have valid
 // queries answered by the servers on the main thread, or hand valid frames to the application.
+#include "frame_split.h"
 #include "modbus_connection.h"
 #include "modbus_transaction.h"
 #include "platform/main_thread_queue.h"
@@ -7,11 +8,20 @@
 #include "transaction_thread.h"
 
 #include <cstring>
+#include <vector>
 
 namespace quelnet {
+namespace {
+
+// An ASCII frame of two bytes, address and check, decodes as valid but has no function code.
+bool HasFunctionCode(const TModbusConnection& connection, const TModbusBuffer& frame) {
+    return frame.Size() >= connection.HeaderSize() + 1 + connection.ErrorCheckSize();
+}
+
+} // namespace
 
 void TTransactionThread::ServerExecute() {
-    FConnection.PurgeBuffers(true, true);
+    // The line was purged by Open before this thread started.
     FConnection.WaitForData(FConnection.RealSilentInterval());
     TModbusTransaction transaction(FConnection.MaxFrameSize());
     TMainThreadQueue& mainThread = TMainThreadQueue::Instance();
@@ -37,7 +47,8 @@ void TTransactionThread::ServerExecute() {
                 }
             }
             lastReplySize = 0;
-            if (!FConnection.DecodeFrame(input, transaction.QueryBuffer(), n)) {
+            if (!FConnection.DecodeFrame(input, transaction.QueryBuffer(), n) ||
+                !HasFunctionCode(FConnection, transaction.QueryBuffer())) {
                 mainThread.Synchronize([this] { FConnection.DoInvalidFrameDiscard(); });
                 continue;
             }
@@ -69,11 +80,21 @@ void TTransactionThread::ServerExecute() {
 }
 
 void TTransactionThread::MonitorExecute() {
-    FConnection.PurgeBuffers(true, true);
+    // The line was purged by Open before this thread started.
     FConnection.WaitForData(FConnection.RealSilentInterval());
     TModbusBuffer frame(FConnection.MaxFrameSize());
     TMainThreadQueue& mainThread = TMainThreadQueue::Instance();
     std::uint8_t* input = FInputBuffer.data();
+    // Hands one decoded frame to the main thread.
+    auto capture = [&] {
+        TInspectCapturedFrameEventArgs args;
+        const std::uint8_t* bytes = frame.StartPtr();
+        args.ServerAddress = bytes[0];
+        args.CommandCode = bytes[1];
+        args.CommandData.assign(bytes + 2, bytes + frame.Size() - FConnection.ErrorCheckSize());
+        FConnection.PostToMainThread(
+            [args = std::move(args)](TModbusConnection& c) { c.HandleCapturedFrame(args); });
+    };
     while (!Terminated()) {
         try {
             const int n =
@@ -81,18 +102,27 @@ void TTransactionThread::MonitorExecute() {
             if (n > 0 && FConnection.OnFrameReceive) {
                 PostFrameCopy(false, input, n);
             }
-            if (!FConnection.DecodeFrame(input, frame, n)) {
+            // The input is not purged after a capture: a monitor that drops bytes loses the
+            // next frame.
+            if (FConnection.DecodeFrame(input, frame, n) && HasFunctionCode(FConnection, frame)) {
+                capture();
+                continue;
+            }
+            // A reply that followed its query within the silent interval arrives glued to it.
+            const std::vector<int> lengths =
+                FConnection.TransmissionMode() == tmRTU
+                    ? SplitRtuFrames(input, n, FConnection.MinFrameSize())
+                    : std::vector<int>{};
+            if (lengths.empty()) {
                 mainThread.Synchronize([this] { FConnection.DoInvalidFrameDiscard(); });
                 continue;
             }
-            // The input is not purged here: a monitor that drops bytes loses the next frame.
-            TInspectCapturedFrameEventArgs args;
-            const std::uint8_t* bytes = frame.StartPtr();
-            args.ServerAddress = bytes[0];
-            args.CommandCode = bytes[1];
-            args.CommandData.assign(bytes + 2, bytes + frame.Size() - FConnection.ErrorCheckSize());
-            FConnection.PostToMainThread(
-                [args = std::move(args)](TModbusConnection& c) { c.HandleCapturedFrame(args); });
+            int offset = 0;
+            for (const int length : lengths) {
+                FConnection.DecodeFrame(input + offset, frame, length);
+                capture();
+                offset += length;
+            }
         } catch (const ELineLost&) {
             throw;
         } catch (...) {

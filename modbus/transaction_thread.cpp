@@ -229,7 +229,9 @@ void TTransactionThread::ExecuteAttempts(TModbusTransaction& transaction) {
                 info.Reply = srNormalReply;
             } else {
                 do {
-                    info.Reply = Classify(transaction, ReceiveReply(querySize));
+                    const int received = ReceiveReply(querySize);
+                    info.Reply =
+                        ClassifyReply(FConnection, transaction, FInputBuffer.data(), received);
                 } while (info.Reply == srUnexpectedReply);
             }
         }
@@ -256,24 +258,24 @@ int TTransactionThread::ReceiveReply(int querySize) {
     return n;
 }
 
-TServerReply TTransactionThread::Classify(TModbusTransaction& transaction, int received) {
+TServerReply ClassifyReply(const TFrameCodec& codec, TModbusTransaction& transaction,
+                           const std::uint8_t* input, int received) {
     if (received == 0) {
         return srNone;
     }
     TModbusBuffer& query = transaction.QueryBuffer();
     TModbusBuffer& reply = transaction.ReplyBuffer();
-    if (!FConnection.DecodeFrame(FInputBuffer.data(), reply, received)) {
+    if (!codec.DecodeFrame(input, reply, received)) {
         return srInvalidFrame;
     }
-    if (!TModbusConnection::IsAddressAccepted(query, reply, transaction.Promiscuous)) {
+    if (!TFrameCodec::IsAddressAccepted(query, reply, transaction.Promiscuous)) {
         return srUnexpectedReply;
     }
-    if (!FConnection.IsSameCommand(query, reply)) {
+    if (!codec.IsSameCommand(query, reply)) {
         return srUnmatchedReply;
     }
-    if (FConnection.IsExceptionReply(reply)) {
-        FConnection.GetExceptionInfo(reply, transaction.Info.Exception,
-                                     transaction.Info.ExceptionCode);
+    if (codec.IsExceptionReply(reply)) {
+        codec.GetExceptionInfo(reply, transaction.Info.Exception, transaction.Info.ExceptionCode);
         return srExceptionReply;
     }
     return srNormalReply;

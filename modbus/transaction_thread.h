@@ -17,9 +17,15 @@
 
 namespace quelnet {
 
+class TFrameCodec;
 class TModbusClient;
 class TModbusConnection;
 class TModbusTransaction;
+
+// How received bytes answer a transaction: decoded into its reply buffer and classified, the
+// first rule that matches winning. srUnexpectedReply (another server) means: keep listening.
+TServerReply ClassifyReply(const TFrameCodec& codec, TModbusTransaction& transaction,
+                           const std::uint8_t* input, int received);
 
 class TTransactionThread {
 public:
@@ -48,7 +54,6 @@ private:
     void ExecuteTransaction(std::shared_ptr<TModbusTransaction> transaction);
     void ExecuteAttempts(TModbusTransaction& transaction);
     int ReceiveReply(int querySize);
-    TServerReply Classify(TModbusTransaction& transaction, int received);
     void CompleteWithoutLine(std::shared_ptr<TModbusTransaction> transaction);
     void FinishTransaction(std::shared_ptr<TModbusTransaction> transaction);
     void PostFrameCopy(bool sent, const std::uint8_t* bytes, int count);

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    libmodbus-dev socat mbpoll python3-pymodbus python3-serial
+    libmodbus-dev socat mbpoll python3-pymodbus python3-serial python3-serial-asyncio
 )
 
 missing=()

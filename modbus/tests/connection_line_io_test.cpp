@@ -120,7 +120,6 @@ TEST_F(AsciiLineIo, FramesAreCutOutOfTheCharacterStream) {
         {"chunks end at the LF",
          {{Text(":0103")}, {Text("00000012EA"), Millis{5}}, {Text("\r\n"), Millis{5}}},
          frame},
-        {"bytes after the LF are dropped", {{frame + Text("tail")}}, frame},
         {"CR without LF, then silence", {{Text(":010300000012EA\r")}}, Text(":010300000012EA\r")},
     };
     for (const Case& c : cases) {
@@ -130,6 +129,13 @@ TEST_F(AsciiLineIo, FramesAreCutOutOfTheCharacterStream) {
         writer.join();
         connection->PurgeBuffers(true, true);
     }
+}
+
+TEST_F(AsciiLineIo, BytesBehindAFrameInTheSameReadStartTheNextReceive) {
+    const Bytes reply = Text(":010302123402\r\n");
+    peer->Write(Text(":010300000001FB\r\n") + reply);
+    EXPECT_EQ(Receive(), Text(":010300000001FB\r\n"));
+    EXPECT_EQ(Receive(), reply) << "a reply right behind its query is not lost";
 }
 
 TEST_F(AsciiLineIo, AFrameCutShortAtItsCrIsRejectedByTheDecoder) {

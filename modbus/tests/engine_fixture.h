@@ -12,6 +12,7 @@
 #include "support/line_peer.h"
 #include "support/pty_pair.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -73,8 +74,9 @@ inline std::uint32_t Request(TModbusConnection& connection, TModbusClient& clien
 
 // An RTU frame: address, pdu and CRC.
 inline Bytes Rtu(std::uint8_t address, const Bytes& pdu) {
-    Bytes frame{address};
-    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    Bytes frame(1 + pdu.size());
+    frame[0] = address;
+    std::copy(pdu.begin(), pdu.end(), frame.begin() + 1);
     const std::uint16_t crc = Crc16(frame.data(), frame.size());
     frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     frame.push_back(static_cast<std::uint8_t>(crc >> 8));
@@ -83,8 +85,9 @@ inline Bytes Rtu(std::uint8_t address, const Bytes& pdu) {
 
 // An ASCII frame: colon, hex of address, pdu and LRC, CR LF.
 inline Bytes Ascii(std::uint8_t address, const Bytes& pdu) {
-    Bytes binary{address};
-    binary.insert(binary.end(), pdu.begin(), pdu.end());
+    Bytes binary(1 + pdu.size());
+    binary[0] = address;
+    std::copy(pdu.begin(), pdu.end(), binary.begin() + 1);
     binary.push_back(Lrc8(binary.data(), binary.size()));
     static const char digits[] = "0123456789ABCDEF";
     Bytes frame{':'};

@@ -181,6 +181,23 @@ TEST_F(ConnectionLine, AHookedPortIsUsedButNotClosed) {
     close(fd);
 }
 
+TEST_F(ConnectionLine, AStoredActiveSettingOpensWhenLoadingEnds) {
+    connection->BeginLoading();
+    connection->SetActive(true);
+    EXPECT_FALSE(connection->Active());
+    EXPECT_EQ(ErrorOf([&] { client.CheckConnected(); }), "There is no active connection");
+    connection->EndLoading();
+    EXPECT_TRUE(connection->Active());
+
+    TModbusConnection broken;
+    broken.SetPort("/dev/no-such-serial-port");
+    broken.BeginLoading();
+    broken.SetActive(true);
+    broken.EndLoading(); // the error is shown, loading still ends
+    EXPECT_FALSE(broken.Active());
+    EXPECT_EQ(shownErrors, std::vector<std::string>{"Could not open serial port"});
+}
+
 TEST_F(ConnectionLine, RealSilentIntervalFollowsTheLineSettings) {
     OpenAndSettle();
     EXPECT_EQ(connection->RealSilentInterval(), 16u) << "defaults: 2.08 ms raised to 16";
@@ -278,6 +295,22 @@ TEST_F(ConnectionLine, PendingTransactionsAreCountedByServerAddress) {
     EXPECT_TRUE(client.done.empty()) << "the executing one went to address 1, no longer ours";
     EXPECT_TRUE(other.done.empty());
     other.SetConnection(nullptr);
+}
+
+TEST_F(ConnectionLine, AClientMadeWhereAGoneOneLivedIsNotHandedItsAnswers) {
+    connection->SetReceiveTimeout(200);
+    OpenAndSettle();
+    alignas(RecordingClient) unsigned char storage[sizeof(RecordingClient)];
+    auto* gone = new (storage) RecordingClient;
+    gone->SetConnection(connection.get());
+    Request(*connection, *gone, {0x03, 0x00, 0x00, 0x00, 0x01});
+    ASSERT_TRUE(peer->WaitForFrames(1, Millis{3000}));
+    gone->~RecordingClient();
+    auto* successor = new (storage) RecordingClient; // same address, same server address
+    successor->SetConnection(connection.get());
+    Pump(Millis{400});
+    EXPECT_TRUE(successor->done.empty());
+    successor->~RecordingClient();
 }
 
 TEST(ConnectionServers, QueriesReachTheFirstMatchingServerAndBroadcastsReachAll) {

@@ -50,8 +50,8 @@ TEST_F(ClientExecution, ReplyOutcomesAreClassified) {
     std::size_t index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        peer->OnFrame([&, i = index](const Bytes&, std::size_t frame) {
-            return frame == i ? c.answer : std::vector<Chunk>{};
+        peer->OnFrame([answer = c.answer, i = index](const Bytes&, std::size_t frame) {
+            return frame == i ? answer : std::vector<Chunk>{};
         });
         Request(*connection, client, ReadOne);
         ASSERT_TRUE(WaitForDone(index + 1));
@@ -120,8 +120,8 @@ TEST_F(ClientExecution, EchoOfTheQueryIsRemoved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         received.clear();
-        peer->OnFrame([&, i = index](const Bytes&, std::size_t frame) {
-            return frame == i ? c.answer : std::vector<Chunk>{};
+        peer->OnFrame([answer = c.answer, i = index](const Bytes&, std::size_t frame) {
+            return frame == i ? answer : std::vector<Chunk>{};
         });
         Request(*connection, client, ReadOne);
         ASSERT_TRUE(WaitForDone(index + 1));

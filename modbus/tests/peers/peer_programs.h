@@ -12,5 +12,10 @@ inline constexpr const char* kPython = QUELNET_PEER_PYTHON;
 inline constexpr const char* kPymodbusServer = QUELNET_PYMODBUS_PEER_SERVER;
 inline constexpr const char* kPymodbusClient = QUELNET_PYMODBUS_PEER_CLIENT;
 inline constexpr const char* kMbpoll = QUELNET_MBPOLL;
+#ifdef QUELNET_MODBUS_SERIAL
+// Our own command-line tools.
+inline constexpr const char* kModbusSerial = QUELNET_MODBUS_SERIAL;
+inline constexpr const char* kGaugeSim = QUELNET_GAUGE_SIM;
+#endif
 
 } // namespace quelnet::test::peers

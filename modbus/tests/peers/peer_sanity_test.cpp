@@ -56,6 +56,10 @@ struct PeerPair {
     Args (*client)(const std::string& device);
 };
 
+void PrintTo(const PeerPair& pair, std::ostream* out) {
+    *out << pair.name;
+}
+
 Args LibmodbusServer(const std::string& device) {
     return Join({peers::kLibmodbusServer}, LineArgs(device));
 }

@@ -48,13 +48,18 @@ def run(client, command, a, unit):
     def values(response, start, field, count):
         if response.isError():
             return response, []
-        return response, [(start + i, int(v)) for i, v in enumerate(getattr(response, field)[:count])]
+        items = getattr(response, field)[:count]
+        return response, [(start + i, int(v)) for i, v in enumerate(items)]
 
     if command in ("read-coils", "read-discrete"):
         read = client.read_coils if command == "read-coils" else client.read_discrete_inputs
         return values(read(a[0], a[1], unit), a[0], "bits", a[1])
     if command in ("read-holding", "read-input"):
-        read = client.read_holding_registers if command == "read-holding" else client.read_input_registers
+        read = (
+            client.read_holding_registers
+            if command == "read-holding"
+            else client.read_input_registers
+        )
         return values(read(a[0], a[1], unit), a[0], "registers", a[1])
     if command == "write-coil":
         return client.write_coil(a[0], bool(a[1]), unit), []
@@ -123,7 +128,8 @@ def main():
     if args.count > 1:
         micros.sort()
         p99 = micros[math.ceil(0.99 * len(micros)) - 1]
-        print(f"round-trip-us count {len(micros)} median {micros[len(micros) // 2]} p99 {p99} max {micros[-1]}")
+        median = micros[len(micros) // 2]
+        print(f"round-trip-us count {len(micros)} median {median} p99 {p99} max {micros[-1]}")
     return 0
 
 

@@ -17,6 +17,8 @@ import argparse
 import asyncio
 import sys
 
+from serial import SerialException
+
 from pymodbus.datastore import (
     ModbusSequentialDataBlock,
     ModbusServerContext,
@@ -74,7 +76,11 @@ async def serve(args):
         stopbits=args.stop_bits,
         broadcast_enable=True,
     )
-    await server.start()
+    try:
+        await server.start()
+    except SerialException as error:
+        print(error, file=sys.stderr)
+        return 1
     if server.transport is None:
         print(f"cannot open {args.device}", file=sys.stderr)
         return 1

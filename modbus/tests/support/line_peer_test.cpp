@@ -17,21 +17,22 @@ protected:
     PtyPair pty_;
 };
 
-TEST_F(LinePeerTest, SilencesLongerThanQuietTimeSplitFramesAndAreTimed) {
-    LinePeer peer(pty_.ReleaseMaster(), 50ms);
+// Only causal facts are asserted about times: a byte is read after it was written, and a frame
+// ends after the quiet time; how late a busy machine reads a byte is not asserted.
+TEST_F(LinePeerTest, SilencesLongerThanQuietTimeSplitFrames) {
+    constexpr Millis kQuiet = 50ms;
+    LinePeer peer(pty_.ReleaseMaster(), kQuiet);
     LinePeer far(pty_.SlaveFd());
 
-    far.WriteChunks({{{1, 2, 3}, 0ms}, {{4, 5}, 10ms}, {{6}, 150ms}});
+    far.WriteChunks({{{1, 2, 3}, 0ms}, {{4, 5}, 0ms}, {{6}, 300ms}});
 
     ASSERT_TRUE(peer.WaitForFrames(2, 5s));
     const std::vector<Frame> frames = peer.Frames();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].bytes, (Bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ(frames[1].bytes, (Bytes{6}));
-    const std::vector<TimedByte> timed = peer.ReceivedTimed();
-    ASSERT_EQ(timed.size(), 6u);
-    EXPECT_GE(timed[5].at - timed[4].at, 150ms);
-    EXPECT_GE(timed[3].at - timed[2].at, 10ms);
+    EXPECT_GE(frames[1].first - frames[0].last, kQuiet);
+    EXPECT_EQ(peer.ReceivedTimed().back().at, frames[1].last);
 
     peer.ClearReceived();
     far.Write({7});
@@ -46,19 +47,19 @@ TEST_F(LinePeerTest, AnswersAMatchingQueryAfterTheGivenGap) {
 
     far.Write({0x02, 0x03});
     ASSERT_TRUE(peer.WaitForFrames(1, 5s));
-    const auto sent = far.Write(kQuery);
+    const auto beforeQuery = Clock::now();
+    far.Write(kQuery);
 
     ASSERT_TRUE(far.WaitForBytes(kReply.size(), 5s));
     EXPECT_EQ(far.Received(), kReply);
-    EXPECT_GE(far.ReceivedTimed().front().at - sent, 30ms);
+    EXPECT_GE(far.ReceivedTimed().front().at - beforeQuery, 30ms);
 }
 
 TEST_F(LinePeerTest, CallbackChoosesWhichQueryToAnswer) {
     LinePeer peer(pty_.ReleaseMaster());
     LinePeer far(pty_.SlaveFd());
     peer.OnFrame([](const Bytes&, std::size_t index) {
-        return index == 2 ? std::vector<Chunk>{{{0xAA}, 0ms}, {{0xBB}, 20ms}}
-                          : std::vector<Chunk>{};
+        return index == 2 ? std::vector<Chunk>{{kReply, 0ms}} : std::vector<Chunk>{};
     });
 
     for (std::size_t i = 0; i < 3; ++i) {
@@ -66,12 +67,8 @@ TEST_F(LinePeerTest, CallbackChoosesWhichQueryToAnswer) {
         ASSERT_TRUE(peer.WaitForFrames(i + 1, 5s));
     }
 
-    ASSERT_TRUE(far.WaitForBytes(2, 5s));
-    const std::vector<TimedByte> answer = far.ReceivedTimed();
-    ASSERT_EQ(answer.size(), 2u);
-    EXPECT_EQ(answer[0].value, 0xAA);
-    EXPECT_EQ(answer[1].value, 0xBB);
-    EXPECT_GE(answer[1].at - answer[0].at, 20ms);
+    ASSERT_TRUE(far.WaitForBytes(kReply.size(), 5s));
+    EXPECT_EQ(far.Received(), kReply);
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// gauge-sim: a simulated gauge for the application, its tests and anyone without the hardware.
+// See sim_options.cpp for the command line.
+
+#include "gauge_model.h"
+#include "gauge_server.h"
+#include "modbus_connection.h"
+#include "platform/clock_resolution.h"
+#include "platform/main_thread_queue.h"
+#include "pty_link.h"
+#include "sim_options.h"
+#include "waveform.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace gauge_sim;
+using namespace quelnet;
+
+constexpr int ExitUsage = 64;       // EX_USAGE
+constexpr int ExitUnavailable = 69; // EX_UNAVAILABLE
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) {
+    stopRequested = 1;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+TBaudRate BaudRateOf(std::uint32_t bitsPerSecond) {
+    for (int rate = br110; rate < brCustom; ++rate) {
+        if (BaudRateValue(static_cast<TBaudRate>(rate)) == bitsPerSecond) {
+            return static_cast<TBaudRate>(rate);
+        }
+    }
+    return brCustom;
+}
+
+std::string LineText(const SimOptions& o) {
+    const char parity = o.parity == psNone ? 'N' : o.parity == psEven ? 'E' : 'O';
+    return std::to_string(o.baud) + " " + (o.dataBits == db7 ? "7" : "8") + parity +
+           (o.stopBits == sb1 ? "1" : "2");
+}
+
+int Run(const SimOptions& o) {
+    TEngineScope engine;
+    // Outlives the connection that serves its master end.
+    std::unique_ptr<PtyLink> pty;
+    if (!o.ptyLink.empty()) {
+        pty = std::make_unique<PtyLink>();
+    }
+    TModbusConnection connection;
+    connection.SetConnectionMode(cmServer);
+    const TBaudRate rate = BaudRateOf(o.baud);
+    if (rate == brCustom) {
+        connection.SetCustomBaudRate(o.baud);
+    } else {
+        connection.SetBaudRate(rate);
+    }
+    connection.SetParity(o.parity);
+    connection.SetDataBits(o.dataBits);
+    connection.SetStopBits(o.stopBits);
+
+    if (!pty) {
+        connection.SetPort(o.port);
+    } else {
+        connection.SetHookExistingPort(true);
+        connection.OnGetHookedPortHandle = [&pty](TModbusConnection&, int& handle) {
+            handle = pty->MasterFd();
+        };
+    }
+    int status = 0;
+    connection.OnLineLost = [&status](TModbusConnection&) {
+        Say("the line is gone; stopping");
+        status = ExitUnavailable;
+        stopRequested = 1;
+    };
+
+    GaugeModel model(o.gauge);
+    const double baseFactor = UnitFactor(o.gauge.variant, o.gauge.unitIndex, o.gauge.gravity);
+    const double scale = o.gauge.upperLimit / baseFactor;
+    const PushReleaseWaveform waveform(scale, 0.003 * scale, o.seed);
+    const auto start = std::chrono::steady_clock::now();
+    std::function<double()> force = [&] {
+        return waveform.At(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    if (o.reading) {
+        force = [fixed = *o.reading / baseFactor] { return fixed; };
+    }
+    GaugeServer server(connection, o.address, model, force, Say);
+
+    try {
+        connection.Open();
+        if (pty) {
+            pty->Publish(o.ptyLink);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gauge-sim: %s\n", e.what());
+        return ExitUnavailable;
+    }
+    Say(std::string("ready: ") + (o.gauge.variant == Variant::Torque ? "torque" : "spring") +
+        " gauge, capacity index " + std::to_string(o.gauge.capacityIndex) + ", unit index " +
+        std::to_string(o.gauge.unitIndex) + ", address " + std::to_string(o.address) + ", " +
+        LineText(o) + ", on " + (pty ? o.ptyLink + " -> " + pty->FarEnd() : o.port) +
+        (o.reading ? ", fixed reading" : ", live reading"));
+    while (stopRequested == 0) {
+        TMainThreadQueue::Instance().WaitAndProcess(50);
+    }
+    connection.Close();
+    Say("stopped");
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SimOptions options;
+    try {
+        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "gauge-sim: %s\n%s", e.what(), Usage);
+        return ExitUsage;
+    }
+    if (options.help) {
+        std::printf("%s", Usage);
+        return 0;
+    }
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gauge-sim: %s\n", e.what());
+        return ExitUnavailable;
+    }
+}
