@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build -DBUILD_BENCHMARKS=OFF
+scripts/build.sh build
 exec scripts/demo.sh "$@"

@@ -38,7 +38,7 @@ build() {
     scripts/build.sh "$@" || { echo "build of $1 failed"; exit 1; }
 }
 
-build build
+build build -DBUILD_GAUGE=ON -DBUILD_TOOLS=ON -DBUILD_BENCHMARKS=ON -DBUILD_PEER_TESTS=ON
 run_suite "main build" build
 
 build build-tsan -DSANITIZE=thread "${engine_only[@]}"

@@ -9,6 +9,7 @@
 // without guessing checks; bit 2 a promiscuous custom request to address 0), bytes 2 and 3 a
 // number that shapes the request; the rest is the reply.
 
+#include "fuzz_wire.h"
 #include "modbus_client.h"
 #include "modbus_connection.h"
 #include "modbus_file_record.h"
@@ -216,22 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzClient& client = line.client;
 
     std::vector<std::uint8_t>& wire = client.wire;
-    if ((settings & 2) != 0) {
-        if (size + 2 > static_cast<std::size_t>(connection.MaxFrameSize())) {
-            return 0;
-        }
-        TModbusBuffer frame(connection.MaxFrameSize());
-        frame.PutBlock(data, static_cast<int>(size));
-        connection.EmitErrorCheck(frame);
-        wire.resize(static_cast<std::size_t>(connection.MaxRawFrameSize()));
-        wire.resize(static_cast<std::size_t>(
-            connection.EncodeFrame(frame, wire.data(), static_cast<int>(wire.size()))));
-    } else {
-        // The receive loop never hands over more than a raw frame's worth.
-        if (size > static_cast<std::size_t>(connection.MaxRawFrameSize())) {
-            return 0;
-        }
-        wire.assign(data, data + size);
+    if (!FuzzedWire(connection, data, size, (settings & 2) != 0, wire)) {
+        return 0;
     }
 
     // Only a custom request waits for a reply at address 0; any other would be a broadcast.

@@ -7,6 +7,7 @@
 // taken as wire bytes as they stand, or as a binary frame that gets a correct check first (so
 // that the fuzzer reaches the commands without having to guess checks).
 
+#include "fuzz_wire.h"
 #include "modbus_connection.h"
 #include "modbus_server.h"
 #include "modbus_transaction.h"
@@ -160,22 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     std::vector<std::uint8_t> wire;
-    if (addCheck) {
-        if (size + 2 > static_cast<std::size_t>(connection.MaxFrameSize())) {
-            return 0;
-        }
-        TModbusBuffer frame(connection.MaxFrameSize());
-        frame.PutBlock(data, static_cast<int>(size));
-        connection.EmitErrorCheck(frame);
-        wire.resize(static_cast<std::size_t>(connection.MaxRawFrameSize()));
-        wire.resize(static_cast<std::size_t>(
-            connection.EncodeFrame(frame, wire.data(), static_cast<int>(wire.size()))));
-    } else {
-        // The receive loop never hands over more than a raw frame's worth.
-        if (size > static_cast<std::size_t>(connection.MaxRawFrameSize())) {
-            return 0;
-        }
-        wire.assign(data, data + size);
+    if (!FuzzedWire(connection, data, size, addCheck, wire)) {
+        return 0;
     }
 
     TModbusTransaction transaction(connection.MaxFrameSize());

@@ -10,15 +10,6 @@
 
 namespace quelnet::test {
 
-template <typename F> std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 template <typename Values> std::string Join(const Values& values) {
     std::ostringstream out;
     out << '[';

@@ -3,6 +3,7 @@
 // scripted peer on the far end, a client that records what it is handed back, and a way to
 // run the main-thread queue while waiting for something.
 
+#include "frame_bytes.h"
 #include "modbus_client.h"
 #include "modbus_connection.h"
 #include "modbus_transaction.h"
@@ -38,6 +39,16 @@ inline void Pump(Millis time) {
     PumpUntil([] { return false; }, time);
 }
 
+// The message of what `f` raises; empty when it raises nothing.
+template <typename F> std::string ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
 struct CompletedTransaction {
     TTransactionInfo Info;
     Bytes Reply;
@@ -70,43 +81,6 @@ inline std::uint32_t Request(TModbusConnection& connection, TModbusClient& clien
     const std::uint32_t id = transaction->Info.ID;
     connection.EnqueueTransaction(std::move(transaction), &client);
     return id;
-}
-
-// An RTU frame: address, pdu and CRC.
-inline Bytes Rtu(std::uint8_t address, const Bytes& pdu) {
-    Bytes frame(1 + pdu.size());
-    frame[0] = address;
-    std::copy(pdu.begin(), pdu.end(), frame.begin() + 1);
-    const std::uint16_t crc = Crc16(frame.data(), frame.size());
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return frame;
-}
-
-// An ASCII frame: colon, hex of address, pdu and LRC, CR LF.
-inline Bytes Ascii(std::uint8_t address, const Bytes& pdu) {
-    Bytes binary(1 + pdu.size());
-    binary[0] = address;
-    std::copy(pdu.begin(), pdu.end(), binary.begin() + 1);
-    binary.push_back(Lrc8(binary.data(), binary.size()));
-    static const char digits[] = "0123456789ABCDEF";
-    Bytes frame{':'};
-    for (std::uint8_t b : binary) {
-        frame.push_back(static_cast<std::uint8_t>(digits[b >> 4]));
-        frame.push_back(static_cast<std::uint8_t>(digits[b & 0x0F]));
-    }
-    frame.push_back('\r');
-    frame.push_back('\n');
-    return frame;
-}
-
-inline Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-inline Bytes operator+(Bytes head, const Bytes& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
 }
 
 // The engine started, a line, and a connection on its near end with a peer on the far end.

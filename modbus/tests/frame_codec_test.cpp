@@ -1,3 +1,4 @@
+#include "frame_bytes.h"
 #include "frame_codec.h"
 #include "quelnet_error.h"
 
@@ -11,25 +12,14 @@
 namespace quelnet {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Fill;
+using test::Stored;
+using test::Text;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-Bytes Ascii(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes Stored(const TModbusBuffer& buffer) {
-    return Bytes(buffer.StartPtr(), buffer.StartPtr() + buffer.Size());
-}
-
-// Puts a binary frame into the buffer, leaving the cursor at its end.
-TModbusBuffer& Fill(TModbusBuffer& buffer, const Bytes& bytes) {
-    buffer.PutBlock(bytes.data(), static_cast<int>(bytes.size()));
-    return buffer;
-}
 
 Bytes Encode(const TFrameCodec& codec, const TModbusBuffer& buffer) {
     Bytes wire(codec.MaxRawFrameSize());
@@ -78,7 +68,7 @@ const struct {
     {tmRTU,
      {0x01, 0x03, 0x00, 0x00, 0x00, 0x12, 0xC5, 0xC7},
      {0x01, 0x03, 0x00, 0x00, 0x00, 0x12, 0xC5, 0xC7}},
-    {tmASCII, {0x01, 0x03, 0x00, 0x00, 0x00, 0x12, 0xEA}, Ascii(":010300000012EA\r\n")},
+    {tmASCII, {0x01, 0x03, 0x00, 0x00, 0x00, 0x12, 0xEA}, Text(":010300000012EA\r\n")},
 };
 
 TEST(FrameCodecTest, BuildsAndEncodesThePoll) {
@@ -147,14 +137,14 @@ TEST(FrameCodecTest, DecodeValidity) {
         {tmRTU, cmServer, rtuShortBadCrc, false, 4},
         {tmRTU, cmServer, {0x01, 0x07, 0x41}, false, 0},
         {tmRTU, cmServer, {}, false, 0},
-        {tmASCII, cmClient, Ascii(":01FF\r\n"), true, 2},
-        {tmASCII, cmClient, Ascii(":01\r\n"), false, 0},
-        {tmASCII, cmServer, Ascii(":010300000012EB\r\n"), false, 7},
-        {tmASCII, cmServer, Ascii(":010300000012E\r\n"), false, 0},
-        {tmASCII, cmServer, Ascii(":010300000012EA\r\r"), false, 0},
-        {tmASCII, cmServer, Ascii(":010300000012EA\n\n"), false, 0},
-        {tmASCII, cmServer, Ascii(" 010300000012EA\r\n"), false, 0},
-        {tmASCII, cmServer, Ascii(" :010300000012EA\r\n"), false, 0},
+        {tmASCII, cmClient, Text(":01FF\r\n"), true, 2},
+        {tmASCII, cmClient, Text(":01\r\n"), false, 0},
+        {tmASCII, cmServer, Text(":010300000012EB\r\n"), false, 7},
+        {tmASCII, cmServer, Text(":010300000012E\r\n"), false, 0},
+        {tmASCII, cmServer, Text(":010300000012EA\r\r"), false, 0},
+        {tmASCII, cmServer, Text(":010300000012EA\n\n"), false, 0},
+        {tmASCII, cmServer, Text(" 010300000012EA\r\n"), false, 0},
+        {tmASCII, cmServer, Text(" :010300000012EA\r\n"), false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << Name(c.mode) << " mode " << int(c.connection) << " "
@@ -175,7 +165,7 @@ TEST(FrameCodecTest, AsciiCharactersAreNotValidated) {
     } cases[] = {{"1A", 0x1A}, {"1a", 0x3A}, {"a1", 0xA1}, {"FF", 0xFF}, {"09", 0x09}};
     const TFrameCodec codec(tmASCII, cmMonitor);
     for (const auto& c : cases) {
-        const Bytes wire = Ascii(std::string(":") + c.pair + "0000\r\n");
+        const Bytes wire = Text(std::string(":") + c.pair + "0000\r\n");
         TModbusBuffer buffer(codec.MaxFrameSize());
         codec.DecodeFrame(wire.data(), buffer, static_cast<int>(wire.size()));
         ASSERT_EQ(buffer.Size(), 3);
@@ -189,7 +179,7 @@ TEST(FrameCodecTest, OversizedInputRaisesAndLeavesTheBufferEmpty) {
         Bytes wire;
     } cases[] = {
         {tmRTU, Bytes(300, 0x01)},
-        {tmASCII, Ascii(":" + std::string(2 * 256, '0') + "\r\n")},
+        {tmASCII, Text(":" + std::string(2 * 256, '0') + "\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Name(c.mode));

@@ -1,3 +1,4 @@
+#include "frame_bytes.h"
 #include "modbus_buffer.h"
 #include "quelnet_error.h"
 
@@ -11,25 +12,15 @@
 namespace quelnet {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Fill;
+using test::Stored;
+using test::Text;
 using ::testing::ElementsAre;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
 const Bytes GaugePoll = {0x01, 0x03, 0x00, 0x00, 0x00, 0x12};
-
-Bytes Ascii(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
-
-Bytes Stored(const TModbusBuffer& buffer) {
-    return Bytes(buffer.StartPtr(), buffer.StartPtr() + buffer.Size());
-}
-
-TModbusBuffer& Fill(TModbusBuffer& buffer, const Bytes& bytes) {
-    buffer.PutBlock(bytes.data(), static_cast<int>(bytes.size()));
-    return buffer;
-}
 
 TEST(CrcTableTest, PublishedEntries) {
     const struct {
@@ -49,7 +40,7 @@ TEST(ErrorCheckTest, KnownValues) {
         std::uint8_t lrc;
     } cases[] = {
         {"empty", {}, 0xFFFF, 0x00},
-        {"check string", Ascii("123456789"), 0x4B37, 0x23},
+        {"check string", Text("123456789"), 0x4B37, 0x23},
         {"gauge poll", GaugePoll, 0xC7C5, 0xEA},
     };
     for (const auto& c : cases) {

@@ -14,15 +14,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-template <typename F> std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 const std::string MustNotBeActive =
     "Connection must NOT be active for the requested action to be performed";
 const std::string MustBeActive =

@@ -15,15 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-template <typename F> std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 std::string Hex(const Bytes& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;

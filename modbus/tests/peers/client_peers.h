@@ -19,8 +19,6 @@
 
 namespace quelnet::test {
 
-using Args = std::vector<std::string>;
-
 inline constexpr std::uint8_t kPeerAddress = 7;
 inline constexpr std::uint16_t kTableSize = 100;
 
@@ -70,28 +68,23 @@ inline Args LineOptions(const PeerLine& line, const std::string& device) {
             "--address", std::to_string(kPeerAddress)};
 }
 
-inline Args WithTail(Args head, const Args& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
 inline Args ServerArgs(const PeerLine& line, const std::string& device, const Args& extra = {}) {
     if (line.pymodbus) {
-        return WithTail({peers::kPython, peers::kPymodbusServer, "--framer",
-                         line.mode == tmRTU ? "rtu" : "ascii"},
-                        WithTail(LineOptions(line, device), extra));
+        return Join({peers::kPython, peers::kPymodbusServer, "--framer",
+                     line.mode == tmRTU ? "rtu" : "ascii"},
+                    Join(LineOptions(line, device), extra));
     }
-    return WithTail({peers::kLibmodbusServer}, WithTail(LineOptions(line, device), extra));
+    return Join({peers::kLibmodbusServer}, Join(LineOptions(line, device), extra));
 }
 
 // The client of the same implementation, which reads back what another client wrote.
 inline Args PeerClientArgs(const PeerLine& line, const std::string& device, const Args& command) {
     if (line.pymodbus) {
-        return WithTail({peers::kPython, peers::kPymodbusClient, "--framer",
-                         line.mode == tmRTU ? "rtu" : "ascii"},
-                        WithTail(LineOptions(line, device), command));
+        return Join({peers::kPython, peers::kPymodbusClient, "--framer",
+                     line.mode == tmRTU ? "rtu" : "ascii"},
+                    Join(LineOptions(line, device), command));
     }
-    return WithTail({peers::kLibmodbusClient}, WithTail(LineOptions(line, device), command));
+    return Join({peers::kLibmodbusClient}, Join(LineOptions(line, device), command));
 }
 
 // A peer server listening on one end of a fresh link; the other end is PathB.

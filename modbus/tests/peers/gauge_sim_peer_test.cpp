@@ -20,14 +20,8 @@ namespace quelnet::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Args = std::vector<std::string>;
 
 constexpr Millis kTimeout = 30s;
-
-Args Join(Args head, const Args& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 // The gauge's poll as the application reads it, through libmodbus at the gauge's line settings.
 struct Poll {

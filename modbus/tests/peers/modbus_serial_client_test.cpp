@@ -36,7 +36,7 @@ struct ToolCase {
 
 void RunCases(const Args& line, const std::vector<ToolCase>& cases) {
     for (const ToolCase& c : cases) {
-        ChildProcess tool(WithTail(line, c.args));
+        ChildProcess tool(Join(line, c.args));
         SCOPED_TRACE(tool.Describe());
         EXPECT_TRUE(RunToEnd(tool).ExitedWith(c.status));
         if (c.outPart) {
@@ -57,27 +57,27 @@ const Args At7 = {"--address", "7"};
 // What every peer serves: reads of the fill, writes read back, refusals and a broadcast.
 std::vector<ToolCase> CommonCases() {
     return {
-        {WithTail(At7, {"read-holding-registers", "0", "3"}), 0, "0 1\n1 4\n2 7\n", ""},
-        {WithTail(At7, {"read-coils", "0", "4"}), 0, "0 1\n1 0\n2 0\n3 1\n", ""},
-        {WithTail(At7, {"read-discrete-inputs", "9", "2"}), 0, "9 1\n10 0\n", ""},
-        {WithTail(At7, {"read-input-registers", "0x62", "2"}), 0, "98 1098\n99 1099\n", ""},
-        {WithTail(At7, {"write-coil", "1", "1"}), 0, "ok\n", ""},
-        {WithTail(At7, {"write-coils", "4", "1", "1", "0"}), 0, "ok\n", ""},
-        {WithTail(At7, {"read-coils", "0", "7"}), 0, "0 1\n1 1\n2 0\n3 1\n4 1\n5 1\n6 0\n", ""},
-        {WithTail(At7, {"write-register", "5", "4242"}), 0, "ok\n", ""},
-        {WithTail(At7, {"write-registers", "10", "0xFFFF", "0"}), 0, "ok\n", ""},
-        {WithTail(At7, {"mask-write-register", "4", "0xF2", "0x25"}), 0, "ok\n", ""},
-        {WithTail(At7, {"read-write-registers", "4", "2", "20", "9"}), 0, "4 5\n5 4242\n", ""},
-        {WithTail(At7, {"read-holding-registers", "10", "2"}), 0, "10 65535\n11 0\n", ""},
-        {WithTail(At7, {"read-holding-registers", "98", "5"}), 3, "",
+        {Join(At7, {"read-holding-registers", "0", "3"}), 0, "0 1\n1 4\n2 7\n", ""},
+        {Join(At7, {"read-coils", "0", "4"}), 0, "0 1\n1 0\n2 0\n3 1\n", ""},
+        {Join(At7, {"read-discrete-inputs", "9", "2"}), 0, "9 1\n10 0\n", ""},
+        {Join(At7, {"read-input-registers", "0x62", "2"}), 0, "98 1098\n99 1099\n", ""},
+        {Join(At7, {"write-coil", "1", "1"}), 0, "ok\n", ""},
+        {Join(At7, {"write-coils", "4", "1", "1", "0"}), 0, "ok\n", ""},
+        {Join(At7, {"read-coils", "0", "7"}), 0, "0 1\n1 1\n2 0\n3 1\n4 1\n5 1\n6 0\n", ""},
+        {Join(At7, {"write-register", "5", "4242"}), 0, "ok\n", ""},
+        {Join(At7, {"write-registers", "10", "0xFFFF", "0"}), 0, "ok\n", ""},
+        {Join(At7, {"mask-write-register", "4", "0xF2", "0x25"}), 0, "ok\n", ""},
+        {Join(At7, {"read-write-registers", "4", "2", "20", "9"}), 0, "4 5\n5 4242\n", ""},
+        {Join(At7, {"read-holding-registers", "10", "2"}), 0, "10 65535\n11 0\n", ""},
+        {Join(At7, {"read-holding-registers", "98", "5"}), 3, "",
          "exception 2: Illegal data address\n"},
-        {WithTail(At7, {"custom", "3", "0000007E"}), 3, "", "exception 3: Illegal data value\n"},
-        {WithTail(At7, {"custom", "3", "00 00 00 02"}), 0, "07 03 04 00 01 00 04\n", ""},
+        {Join(At7, {"custom", "3", "0000007E"}), 3, "", "exception 3: Illegal data value\n"},
+        {Join(At7, {"custom", "3", "00 00 00 02"}), 0, "07 03 04 00 01 00 04\n", ""},
         {{"--address", "0", "write-register", "30", "77"}, 0, "ok\n", ""},
-        {WithTail(At7, {"read-holding-registers", "30", "1"}), 0, "30 77\n", ""},
-        {WithTail(At7, {"read-holding-registers", "0", "0"}), 64, "",
+        {Join(At7, {"read-holding-registers", "30", "1"}), 0, "30 77\n", ""},
+        {Join(At7, {"read-holding-registers", "0", "0"}), 64, "",
          "Register count must be between 1 and 125\n"},
-        {WithTail(At7, {"write-coils", "0"}), 64, "",
+        {Join(At7, {"write-coils", "0"}), 64, "",
          "Discrete i/o count must be between 1 and 1976\n"},
     };
 }
@@ -89,20 +89,20 @@ TEST_P(ToolAgainstPeer, CommandsPrintTheirResultsAndExitWithTheOutcome) {
     std::vector<ToolCase> cases = CommonCases();
     if (GetParam().pymodbus) {
         const std::vector<ToolCase> more = {
-            {WithTail(At7, {"read-exception-status"}), 0,
-             "0 0\n1 0\n2 0\n3 0\n4 0\n5 0\n6 0\n7 0\n", ""},
-            {WithTail(At7, {"diagnostics", "ReturnQueryData"}), 0, "ReturnQueryData 0\n", ""},
-            {WithTail(At7, {"diagnostics", "returnbusmessagecount"}), 0, "ReturnBusMessageCount ",
-             "", true},
-            {WithTail(At7, {"diagnostics", "2"}), 0, "RestartCommsOptionAndClearEventLog 0\n", ""},
-            {WithTail(At7, {"report-server-id"}), 0, "text QuelnetPeer-PYMODBUS-3.0.\n", "", true},
-            {WithTail(At7, {"write-file-record", "4:1:5,6", "5:0:7"}), 0, "ok\n", ""},
+            {Join(At7, {"read-exception-status"}), 0, "0 0\n1 0\n2 0\n3 0\n4 0\n5 0\n6 0\n7 0\n",
+             ""},
+            {Join(At7, {"diagnostics", "ReturnQueryData"}), 0, "ReturnQueryData 0\n", ""},
+            {Join(At7, {"diagnostics", "returnbusmessagecount"}), 0, "ReturnBusMessageCount ", "",
+             true},
+            {Join(At7, {"diagnostics", "2"}), 0, "RestartCommsOptionAndClearEventLog 0\n", ""},
+            {Join(At7, {"report-server-id"}), 0, "text QuelnetPeer-PYMODBUS-3.0.\n", "", true},
+            {Join(At7, {"write-file-record", "4:1:5,6", "5:0:7"}), 0, "ok\n", ""},
             // pymodbus answers with no records at all.
-            {WithTail(At7, {"read-file-record", "4:1:2"}), 5, "", "unmatched reply\n"},
+            {Join(At7, {"read-file-record", "4:1:2"}), 5, "", "unmatched reply\n"},
         };
         cases.insert(cases.end(), more.begin(), more.end());
     } else {
-        cases.push_back({WithTail(At7, {"report-server-id"}), 0, "text ..LMB", "", true});
+        cases.push_back({Join(At7, {"report-server-id"}), 0, "text ..LMB", "", true});
     }
     RunCases(ToolLine(GetParam(), server.PathB()), cases);
     EXPECT_TRUE(server.Process().Running()) << server.Process().Describe();
@@ -110,18 +110,18 @@ TEST_P(ToolAgainstPeer, CommandsPrintTheirResultsAndExitWithTheOutcome) {
 
 TEST_P(ToolAgainstPeer, RepeatedPollsEndWithASummary) {
     PeerServer server(GetParam());
-    ChildProcess tool(WithTail(ToolLine(GetParam(), server.PathB()),
-                               {"--address", "7", "--count", "5", "--interval", "10",
-                                "read-holding-registers", "1", "1"}));
+    ChildProcess tool(
+        Join(ToolLine(GetParam(), server.PathB()), {"--address", "7", "--count", "5", "--interval",
+                                                    "10", "read-holding-registers", "1", "1"}));
     ASSERT_TRUE(RunToEnd(tool).ExitedWith(0)) << tool.Describe();
     EXPECT_EQ(tool.Stdout(), "1 4\n1 4\n1 4\n1 4\n1 4\n");
     EXPECT_THAT(tool.Stderr(),
                 ContainsRegex("^ok 5 no-reply 0 exception 0 invalid-frame 0 unmatched 0; round "
                               "trip ms min [0-9.]+ median [0-9.]+ p99 [0-9.]+ max [0-9.]+\n$"));
 
-    ChildProcess endless(WithTail(ToolLine(GetParam(), server.PathB()),
-                                  {"--address", "7", "--count", "0", "--interval", "20",
-                                   "read-holding-registers", "1", "1"}));
+    ChildProcess endless(
+        Join(ToolLine(GetParam(), server.PathB()), {"--address", "7", "--count", "0", "--interval",
+                                                    "20", "read-holding-registers", "1", "1"}));
     ASSERT_TRUE(endless.WaitForStdout("1 4\n1 4\n1 4\n", std::chrono::seconds(10)))
         << endless.Describe();
     EXPECT_TRUE(endless.Terminate().ExitedWith(0)) << endless.Describe();
@@ -137,8 +137,8 @@ TEST(ToolAgainstSilentPeer, NoReplyAfterEveryAttempt) {
     const PeerLine& line = AllPeerLines()[0];
     PeerServer server(line, {"--silent"});
     ChildProcess tool(
-        WithTail(ToolLine(line, server.PathB()),
-                 {"--address", "7", "--timeout", "100", "--retries", "2", "read-coils", "0", "1"}));
+        Join(ToolLine(line, server.PathB()),
+             {"--address", "7", "--timeout", "100", "--retries", "2", "read-coils", "0", "1"}));
     EXPECT_TRUE(RunToEnd(tool).ExitedWith(2)) << tool.Describe();
     EXPECT_EQ(tool.Stdout(), "");
     EXPECT_EQ(tool.Stderr(), "no reply\n");

@@ -17,14 +17,8 @@ namespace quelnet::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Args = std::vector<std::string>;
 
 constexpr Millis kTimeout = 30s;
-
-Args Join(Args head, const Args& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 Args LineArgs(const std::string& device) {
     return {"--device", device, "--baud", "19200", "--parity", "N", "--address", "1"};

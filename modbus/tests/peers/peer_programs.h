@@ -3,7 +3,20 @@
 // definition of quelnet_peer_tests (peers/CMakeLists.txt); a program built here is named by its
 // target's file, so the tests always run the one built with them.
 
-namespace quelnet::test::peers {
+#include <string>
+#include <vector>
+
+namespace quelnet::test {
+
+// A command line, and one made of two.
+using Args = std::vector<std::string>;
+
+inline Args Join(Args head, const Args& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+namespace peers {
 
 inline constexpr const char* kLibmodbusServer = QUELNET_LIBMODBUS_PEER_SERVER;
 inline constexpr const char* kLibmodbusClient = QUELNET_LIBMODBUS_PEER_CLIENT;
@@ -18,4 +31,5 @@ inline constexpr const char* kModbusSerial = QUELNET_MODBUS_SERIAL;
 inline constexpr const char* kGaugeSim = QUELNET_GAUGE_SIM;
 #endif
 
-} // namespace quelnet::test::peers
+} // namespace peers
+} // namespace quelnet::test

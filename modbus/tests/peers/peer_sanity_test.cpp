@@ -18,7 +18,6 @@ namespace quelnet::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Args = std::vector<std::string>;
 
 constexpr int kAddress = 7;
 constexpr Millis kStartTimeout = 30s;
@@ -27,11 +26,6 @@ constexpr Millis kRunTimeout = 30s;
 Args LineArgs(const std::string& device) {
     return {"--device", device, "--baud",    "19200",
             "--parity", "N",    "--address", std::to_string(kAddress)};
-}
-
-Args Join(Args head, const Args& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
 }
 
 // Starts a server and waits until it listens.

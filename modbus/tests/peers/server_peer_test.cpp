@@ -22,15 +22,9 @@ namespace quelnet::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Args = std::vector<std::string>;
 
 constexpr Millis kStartTimeout = 30s;
 constexpr Millis kRunTimeout = 30s;
-
-Args Join(Args head, const Args& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 struct LineSetting {
     const char* name;
