@@ -463,7 +463,7 @@ TEST_F(Client, TwoClientsShareTheQueueInIssueOrder) {
 }
 
 TEST_F(Client, ABroadcastIsSentAndNeverReported) {
-    connection->SetTurnaroundDelay(20);
+    connection->SetTurnaroundDelay(100); // two frames the peer can tell apart
     OpenAndSettle();
     modbus.SetServerAddress(0);
     modbus.WriteSingleRegister(100, 1);

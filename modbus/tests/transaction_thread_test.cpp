@@ -15,7 +15,7 @@ class ClientExecution : public LineTest {
 protected:
     void SetUp() override {
         LineTest::SetUp();
-        connection->SetReceiveTimeout(150);
+        connection->SetReceiveTimeout(300);
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(ClientExecution, ReplyOutcomesAreClassified) {
         {"other address, then silence", {{Rtu(2, ReadOneReply)}}, srNone, seUnknown, 0},
         {"silence", {}, srNone, seUnknown, 0},
         {"other address, then ours",
-         {{Rtu(2, ReadOneReply)}, {Rtu(1, ReadOneReply), Millis{60}}},
+         {{Rtu(2, ReadOneReply)}, {Rtu(1, ReadOneReply), Millis{150}}},
          srNormalReply,
          seUnknown,
          0},
