@@ -5,10 +5,14 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libqt6opengl6-dev
+    libqcustomplot-dev libqcustomplot2.1-qt6 libxlsxwriter-dev
+    fonts-dseg fonts-noto-cjk xvfb xauth
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang-14 libclang-rt-14-dev
     libmodbus-dev socat mbpoll python3-pymodbus python3-serial python3-serial-asyncio
+    sqlite3 python3-openpyxl poppler-utils libxml2-utils python3-odf odt2txt unrtf python3-pil
+    imagemagick
 )
 
 missing=()

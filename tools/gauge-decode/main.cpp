@@ -48,11 +48,11 @@ int main(int argc, char** argv) {
                   << ") into the texts of the main window.\n";
         return 0;
     }
-    if (argc - 1 != static_cast<int>(gauge::寄存器数))
-        return Usage(program, "expected " + std::to_string(gauge::寄存器数) +
+    if (argc - 1 != static_cast<int>(gauge::protocol::RegisterCount))
+        return Usage(program, "expected " + std::to_string(gauge::protocol::RegisterCount) +
                                   " register values, got " + std::to_string(argc - 1));
 
-    std::array<std::uint16_t, gauge::寄存器数> registers{};
+    std::array<std::uint16_t, gauge::protocol::RegisterCount> registers{};
     for (std::size_t i = 0; i < registers.size(); ++i) {
         const auto value = ParseRegister(argv[i + 1]);
         if (!value)

@@ -102,11 +102,11 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
             }
             o.gauge.variant = value == "torque" ? Variant::Torque : Variant::Spring;
         } else if (name == "--capacity") {
-            o.gauge.capacityIndex =
-                static_cast<std::uint16_t>(Whole(name, value, 0, CapacityIndexCount - 1));
+            o.gauge.capacityIndex = static_cast<std::uint16_t>(
+                Whole(name, value, 0, gauge::protocol::CapacityIndexCount - 1));
         } else if (name == "--unit") {
-            o.gauge.unitIndex =
-                static_cast<std::uint16_t>(Whole(name, value, 0, UnitIndexCount - 1));
+            o.gauge.unitIndex = static_cast<std::uint16_t>(
+                Whole(name, value, 0, gauge::protocol::UnitIndexCount - 1));
         } else if (name == "--upper") {
             o.gauge.upperLimit = Real(name, value);
         } else if (name == "--lower") {

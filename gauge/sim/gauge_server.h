@@ -12,8 +12,6 @@
 
 namespace gauge_sim {
 
-inline constexpr std::uint16_t KeyRegister = 100;
-
 class GaugeServer {
 public:
     // force: the sensor's force now, in base units; log: one line per key press.

@@ -23,30 +23,25 @@ QT_END_NAMESPACE
 namespace gauge {
 namespace {
 
-using Block = std::array<std::uint16_t, 寄存器数>;
+using namespace protocol;
+using Block = Registers;
 
 struct Values {
     double 读数 = 0, 上限 = 0, 下限 = 0, 最小存储值 = 0, 峰值最小保持值 = 0, 重力加速度值 = 0;
 };
 
-void PutFloat(Block& block, std::size_t first, double value) {
-    const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));
-    block[first] = static_cast<std::uint16_t>(bits >> 16);
-    block[first + 1] = static_cast<std::uint16_t>(bits & 0xFFFF);
-}
-
 // A reply as the gauge sends it; the unused R14 to R17 carry noise that must not matter.
 Block MakeBlock(std::uint16_t capacity, std::uint16_t unit, const Values& v = {}) {
     Block block;
     block.fill(0xFFFF);
-    PutFloat(block, 读数寄存器, v.读数);
-    PutFloat(block, 上限寄存器, v.上限);
-    PutFloat(block, 下限寄存器, v.下限);
-    PutFloat(block, 最小存储值寄存器, v.最小存储值);
-    PutFloat(block, 峰值最小保持值寄存器, v.峰值最小保持值);
-    PutFloat(block, 重力加速度值寄存器, v.重力加速度值);
-    block[量程索引寄存器] = capacity;
-    block[单位索引寄存器] = unit;
+    PutFloat(block, ReadingRegister, static_cast<float>(v.读数));
+    PutFloat(block, UpperLimitRegister, static_cast<float>(v.上限));
+    PutFloat(block, LowerLimitRegister, static_cast<float>(v.下限));
+    PutFloat(block, MinStoredRegister, static_cast<float>(v.最小存储值));
+    PutFloat(block, MinPeakHoldRegister, static_cast<float>(v.峰值最小保持值));
+    PutFloat(block, GravityRegister, static_cast<float>(v.重力加速度值));
+    block[CapacityIndexRegister] = capacity;
+    block[UnitIndexRegister] = unit;
     return block;
 }
 
@@ -87,8 +82,8 @@ TEST(换算浮点数, DecodesHighWordFirstAndWidensExactly) {
 struct FamilyTables {
     std::string_view word;
     std::string_view prefix;
-    std::array<std::string_view, 量程数> capacities;
-    std::array<std::string_view, 单位数> units;
+    std::array<std::string_view, CapacityIndexCount> capacities;
+    std::array<std::string_view, UnitIndexCount> units;
     std::array<std::string_view, 3> placeRows; // rows A, B, C, one digit per capacity index
 };
 
@@ -120,10 +115,10 @@ const FamilyTables& ThisFamily() {
 // labels, the decimal places and a value formatted with exactly those places.
 TEST(RegisterMap, EveryIndexPairFollowsThisFamilysTables) {
     const FamilyTables& family = ThisFamily();
-    const std::array<std::size_t, 单位数> rowOfUnit = {0, 0, 1, 2};
+    const std::array<std::size_t, UnitIndexCount> rowOfUnit = {0, 0, 1, 2};
     RegisterMap map(QLocale::c());
-    for (std::uint16_t capacity = 0; capacity < 量程数; ++capacity) {
-        for (std::uint16_t unit = 0; unit < 单位数; ++unit) {
+    for (std::uint16_t capacity = 0; capacity < CapacityIndexCount; ++capacity) {
+        for (std::uint16_t unit = 0; unit < UnitIndexCount; ++unit) {
             SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", unit " << unit);
             const int places = family.placeRows[rowOfUnit[unit]][2 * capacity] - '0';
             map.解码应答(MakeBlock(capacity, unit, {.读数 = 1.0}));
@@ -221,14 +216,14 @@ TEST(RegisterMap, ValuesThatRoundToZeroShowNoMinusSign) {
 
 TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
     Block block = MakeBlock(FourPlaces, 0, {.读数 = 1.5});
-    block[读数寄存器] = 0x7FC0; // quiet NaN
-    block[读数寄存器 + 1] = 0;
-    block[上限寄存器] = 0x7F80; // +infinity
-    block[上限寄存器 + 1] = 0;
-    block[下限寄存器] = 0xFF80; // -infinity
-    block[下限寄存器 + 1] = 0;
-    block[最小存储值寄存器] = 0xFFC0; // NaN with the sign bit set
-    block[最小存储值寄存器 + 1] = 0;
+    block[ReadingRegister] = 0x7FC0; // quiet NaN
+    block[ReadingRegister + 1] = 0;
+    block[UpperLimitRegister] = 0x7F80; // +infinity
+    block[UpperLimitRegister + 1] = 0;
+    block[LowerLimitRegister] = 0xFF80; // -infinity
+    block[LowerLimitRegister + 1] = 0;
+    block[MinStoredRegister] = 0xFFC0; // NaN with the sign bit set
+    block[MinStoredRegister + 1] = 0;
 
     RegisterMap map(QLocale::c());
     map.解码应答(block);
@@ -242,8 +237,8 @@ TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
 }
 
 TEST(RegisterMap, IndicesOutsideTheTablesLeaveTheirLabelsAndPlacesUnchanged) {
-    EXPECT_EQ(根据量程和单位计算小数位数(量程数, 0), std::nullopt);
-    EXPECT_EQ(根据量程和单位计算小数位数(0, 单位数), std::nullopt);
+    EXPECT_EQ(根据量程和单位计算小数位数(CapacityIndexCount, 0), std::nullopt);
+    EXPECT_EQ(根据量程和单位计算小数位数(0, UnitIndexCount), std::nullopt);
     EXPECT_EQ(根据量程和单位计算小数位数(0xFFFF, 0xFFFF), std::nullopt);
 
     const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
@@ -252,13 +247,13 @@ TEST(RegisterMap, IndicesOutsideTheTablesLeaveTheirLabelsAndPlacesUnchanged) {
     const DisplayTexts before = map.文本();
 
     // Bad capacity, good unit: the model and the places stay, the unit follows the reply.
-    map.解码应答(MakeBlock(量程数, 0, values));
+    map.解码应答(MakeBlock(CapacityIndexCount, 0, values));
     EXPECT_EQ(map.文本().型号显示, before.型号显示);
     EXPECT_NE(map.文本().单位显示0, before.单位显示0);
     EXPECT_EQ(map.当前小数位数(), 1);
 
     // Good capacity, bad unit: the unit and the places stay, the model follows the reply.
-    map.解码应答(MakeBlock(FourPlaces, 单位数, values));
+    map.解码应答(MakeBlock(FourPlaces, UnitIndexCount, values));
     EXPECT_NE(map.文本().型号显示, before.型号显示);
     EXPECT_EQ(map.当前小数位数(), 1);
 

@@ -1,5 +1,6 @@
 #include "display_tables.h"
 
+#include "gauge_protocol.h"
 #include "variant.h"
 
 #include <array>
@@ -7,9 +8,12 @@
 namespace gauge {
 namespace {
 
-using 量程表 = std::array<std::string_view, 量程数>;
-using 单位表 = std::array<std::string_view, 单位数>;
-using 小数位行 = std::array<std::uint8_t, 量程数>;
+using protocol::CapacityIndexCount;
+using protocol::UnitIndexCount;
+
+using 量程表 = std::array<std::string_view, CapacityIndexCount>;
+using 单位表 = std::array<std::string_view, UnitIndexCount>;
+using 小数位行 = std::array<std::uint8_t, CapacityIndexCount>;
 using 小数位表 = std::array<小数位行, 3>;
 
 template <typename T> const T& 按变体选(const T& 弹簧, const T& 扭力) {
@@ -43,7 +47,7 @@ constexpr 小数位表 扭力小数位 = {{
     {4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1},
 }};
 
-constexpr std::array<std::size_t, 单位数> 单位对应行 = {0, 0, 1, 2};
+constexpr std::array<std::size_t, UnitIndexCount> 单位对应行 = {0, 0, 1, 2};
 
 } // namespace
 
@@ -52,20 +56,20 @@ std::string_view 型号前缀() {
 }
 
 std::optional<std::string_view> 量程文本(std::uint16_t 量程索引) {
-    if (量程索引 >= 量程数)
+    if (量程索引 >= CapacityIndexCount)
         return std::nullopt;
     return 按变体选(弹簧量程, 扭力量程)[量程索引];
 }
 
 std::optional<std::string_view> 单位文本(std::uint16_t 单位索引) {
-    if (单位索引 >= 单位数)
+    if (单位索引 >= UnitIndexCount)
         return std::nullopt;
     return 按变体选(弹簧单位, 扭力单位)[单位索引];
 }
 
 std::optional<std::uint8_t> 根据量程和单位计算小数位数(std::uint16_t 量程索引,
                                                        std::uint16_t 单位索引) {
-    if (量程索引 >= 量程数 || 单位索引 >= 单位数)
+    if (量程索引 >= CapacityIndexCount || 单位索引 >= UnitIndexCount)
         return std::nullopt;
     return 按变体选(弹簧小数位, 扭力小数位)[单位对应行[单位索引]][量程索引];
 }

@@ -4,25 +4,16 @@
 // holding registers it publishes. Values are kept in the family's base unit (N.m for the torque
 // meter, N for the spring tester) and shown in the unit of the current unit index.
 
-#include <array>
+#include "gauge_protocol.h"
+
 #include <cstdint>
 #include <string>
 
 namespace gauge_sim {
 
+using gauge::protocol::Registers;
+
 enum class Variant { Torque, Spring };
-
-inline constexpr std::size_t RegisterCount = 18;
-using Registers = std::array<std::uint16_t, RegisterCount>;
-
-// Key codes written to the key register.
-inline constexpr std::uint16_t KeyUnit = 4;
-inline constexpr std::uint16_t KeyMemo = 5;
-inline constexpr std::uint16_t KeyPeak = 7;
-inline constexpr std::uint16_t KeyZero = 8;
-
-inline constexpr std::uint16_t CapacityIndexCount = 19;
-inline constexpr std::uint16_t UnitIndexCount = 4;
 
 // Values are in the unit of unitIndex.
 struct Settings {
@@ -41,9 +32,6 @@ double UnitFactor(Variant variant, std::uint16_t unitIndex, double gravity);
 
 // The unit index the Unit key goes to: 0, 2, 3 and round again.
 std::uint16_t NextUnitIndex(std::uint16_t unitIndex);
-
-// A float in two registers, high word first.
-void PutFloat(Registers& registers, std::size_t first, float value);
 
 class GaugeModel {
 public:

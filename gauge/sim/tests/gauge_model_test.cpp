@@ -1,16 +1,13 @@
 // The simulated gauge's registers and keys.
 #include "gauge_model.h"
 
-#include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace gauge_sim {
 namespace {
 
-float FloatAt(const Registers& r, std::size_t first) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(r[first]) << 16 | r[first + 1]);
-}
+using namespace gauge::protocol;
 
 Settings Torque() {
     Settings s;

@@ -8,9 +8,6 @@
 
 namespace gauge {
 
-inline constexpr std::uint16_t 量程数 = 19; // capacity indices 0 to 18
-inline constexpr std::uint16_t 单位数 = 4;  // unit indices 0 to 3
-
 std::string_view 型号前缀();
 std::optional<std::string_view> 量程文本(std::uint16_t 量程索引);
 std::optional<std::string_view> 单位文本(std::uint16_t 单位索引);

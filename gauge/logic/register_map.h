@@ -3,24 +3,13 @@
 // six values formatted with the user's locale settings. Pure logic; the main window owns one
 // instance and copies the texts into its labels.
 
+#include "gauge_protocol.h"
+
 #include <QLocale>
 #include <QString>
-#include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace gauge {
-
-// The block is read from register 0. Each value occupies a pair, high word first.
-inline constexpr std::size_t 寄存器数 = 18;
-inline constexpr std::size_t 读数寄存器 = 0;
-inline constexpr std::size_t 上限寄存器 = 2;
-inline constexpr std::size_t 下限寄存器 = 4;
-inline constexpr std::size_t 最小存储值寄存器 = 6;
-inline constexpr std::size_t 峰值最小保持值寄存器 = 8;
-inline constexpr std::size_t 重力加速度值寄存器 = 10;
-inline constexpr std::size_t 量程索引寄存器 = 12;
-inline constexpr std::size_t 单位索引寄存器 = 13;
 
 // An IEEE 754 single from two registers, high word first, widened to double.
 double 换算浮点数(std::uint16_t 高字, std::uint16_t 低字);
@@ -47,7 +36,7 @@ public:
     // A capacity index above 18 or a unit index above 3 has no table entry: the labels it would
     // set and the decimal places stay as they were, and the values of that reply are formatted
     // with the places kept from before, so nothing is read outside the tables.
-    void 解码应答(std::span<const std::uint16_t, 寄存器数> 寄存器);
+    void 解码应答(protocol::RegisterView 寄存器);
 
     void 显示型号(std::uint16_t 量程索引);
     void 显示单位(std::uint16_t 单位索引);

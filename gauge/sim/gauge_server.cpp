@@ -5,6 +5,7 @@
 namespace gauge_sim {
 
 using namespace quelnet;
+using namespace gauge::protocol;
 
 GaugeServer::GaugeServer(TModbusConnection& connection, std::uint8_t address, GaugeModel& model,
                          std::function<double()> force, std::function<void(const std::string&)> log)

@@ -1,11 +1,12 @@
 #include "gauge_model.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 
 namespace gauge_sim {
 namespace {
+
+using namespace gauge::protocol;
 
 constexpr double PoundForce = 4.4482216152605; // N per lbf
 constexpr double MetrePerInch = 0.0254;
@@ -48,12 +49,6 @@ std::uint16_t NextUnitIndex(std::uint16_t unitIndex) {
     }
 }
 
-void PutFloat(Registers& registers, std::size_t first, float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    registers[first] = static_cast<std::uint16_t>(bits >> 16);
-    registers[first + 1] = static_cast<std::uint16_t>(bits & 0xFFFF);
-}
-
 GaugeModel::GaugeModel(const Settings& settings)
     : FVariant(settings.variant), FCapacityIndex(settings.capacityIndex),
       FUnitIndex(settings.unitIndex), FGravity(settings.gravity) {
@@ -80,14 +75,14 @@ double GaugeModel::Reading() const {
 
 Registers GaugeModel::Publish() const {
     Registers r{};
-    PutFloat(r, 0, static_cast<float>(Reading()));
-    PutFloat(r, 2, static_cast<float>(Shown(FUpperLimit)));
-    PutFloat(r, 4, static_cast<float>(Shown(FLowerLimit)));
-    PutFloat(r, 6, static_cast<float>(Shown(FMinStored)));
-    PutFloat(r, 8, static_cast<float>(Shown(FMinPeakHold)));
-    PutFloat(r, 10, static_cast<float>(FGravity));
-    r[12] = FCapacityIndex;
-    r[13] = FUnitIndex;
+    PutFloat(r, ReadingRegister, static_cast<float>(Reading()));
+    PutFloat(r, UpperLimitRegister, static_cast<float>(Shown(FUpperLimit)));
+    PutFloat(r, LowerLimitRegister, static_cast<float>(Shown(FLowerLimit)));
+    PutFloat(r, MinStoredRegister, static_cast<float>(Shown(FMinStored)));
+    PutFloat(r, MinPeakHoldRegister, static_cast<float>(Shown(FMinPeakHold)));
+    PutFloat(r, GravityRegister, static_cast<float>(FGravity));
+    r[CapacityIndexRegister] = FCapacityIndex;
+    r[UnitIndexRegister] = FUnitIndex;
     return r;
 }
 

@@ -2,7 +2,6 @@
 
 #include "display_tables.h"
 
-#include <bit>
 #include <cmath>
 
 namespace gauge {
@@ -15,29 +14,29 @@ QString 转文本(std::string_view 表项) {
 } // namespace
 
 double 换算浮点数(std::uint16_t 高字, std::uint16_t 低字) {
-    const std::uint32_t 位 = (std::uint32_t{高字} << 16) | 低字;
-    return static_cast<double>(std::bit_cast<float>(位));
+    return static_cast<double>(protocol::DecodeFloat(高字, 低字));
 }
 
 RegisterMap::RegisterMap(const QLocale& 区域) : F区域(区域) {
     F区域.setNumberOptions(F区域.numberOptions() | QLocale::OmitGroupSeparator);
 }
 
-void RegisterMap::解码应答(std::span<const std::uint16_t, 寄存器数> 寄存器) {
+void RegisterMap::解码应答(protocol::RegisterView 寄存器) {
+    using namespace protocol;
     const auto 值 = [&](std::size_t 起始) { return 换算浮点数(寄存器[起始], 寄存器[起始 + 1]); };
-    const std::uint16_t 量程索引 = 寄存器[量程索引寄存器];
-    const std::uint16_t 单位索引 = 寄存器[单位索引寄存器];
+    const std::uint16_t 量程索引 = 寄存器[CapacityIndexRegister];
+    const std::uint16_t 单位索引 = 寄存器[UnitIndexRegister];
 
     显示型号(量程索引);
     显示单位(单位索引);
     if (const auto 小数位数 = 根据量程和单位计算小数位数(量程索引, 单位索引))
         F小数位数 = *小数位数;
-    显示读数(值(读数寄存器));
-    显示上限(值(上限寄存器));
-    显示下限(值(下限寄存器));
-    显示最小存储值(值(最小存储值寄存器));
-    显示峰值最小保持值(值(峰值最小保持值寄存器));
-    显示重力加速度值(值(重力加速度值寄存器));
+    显示读数(值(ReadingRegister));
+    显示上限(值(UpperLimitRegister));
+    显示下限(值(LowerLimitRegister));
+    显示最小存储值(值(MinStoredRegister));
+    显示峰值最小保持值(值(MinPeakHoldRegister));
+    显示重力加速度值(值(GravityRegister));
 }
 
 void RegisterMap::显示型号(std::uint16_t 量程索引) {
