@@ -1,0 +1,28 @@
+#pragma once
+// The samples of one test as the data grid shows them: PID, elapsed time and reading, in PID
+// order, values aligned to the right. Rows are read as the grid scrolls to them.
+
+#include <QSqlQueryModel>
+
+namespace gauge {
+
+class TestDatabase;
+
+class SampleTableModel : public QSqlQueryModel {
+public:
+    explicit SampleTableModel(const TestDatabase& database, QObject* parent = nullptr);
+
+    // Applies the test filter of test `SID`. Raises DatabaseError.
+    void 应用过滤(qint64 SID);
+    // Shows no rows.
+    void 清空();
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    const TestDatabase& FDatabase;
+};
+
+} // namespace gauge

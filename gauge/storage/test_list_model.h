@@ -1,0 +1,25 @@
+#pragma once
+// The test list as the test-list grid shows it: one row per saved test in the order of saving,
+// eleven read-only columns with their titles.
+
+#include <QSqlQueryModel>
+#include <optional>
+
+namespace gauge {
+
+class TestDatabase;
+
+class TestListModel : public QSqlQueryModel {
+public:
+    TestListModel(const TestDatabase& database, QObject* parent = nullptr);
+
+    // Reads the list again, after a save or a deletion. Raises DatabaseError.
+    void Refresh();
+    // The SID of a row, if the row exists.
+    std::optional<qint64> SidAt(int row) const;
+
+private:
+    const TestDatabase& FDatabase;
+};
+
+} // namespace gauge
