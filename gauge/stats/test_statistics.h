@@ -1,7 +1,8 @@
 #pragma once
 // The figures of a test against its limits, over the magnitudes of its readings: count,
 // largest, smallest and average magnitude, and the readings strictly beyond each limit.
-// One pass over the rows in PID order gives what a walk per figure would.
+// One pass over the rows in PID order gives what a walk per figure would: both extremes start
+// from the first reading, every row counts once, and no counter wraps.
 
 #include <QLocale>
 #include <QString>
@@ -10,19 +11,23 @@
 namespace gauge {
 
 struct TestStatistics {
-    qint64 计数 = 0;
-    // None for a test without readings.
+    qint64 计数 = 0;   // every row of the test
+    qint64 无效数 = 0; // rows whose reading is no finite number: counted, but in no figure
+    // None while no reading is a number (a test without rows, for one).
     std::optional<double> 最大值;
     std::optional<double> 最小值;
-    std::optional<double> 平均值;
-    qint64 超上限数 = 0; // |upper limit| < |reading|
-    qint64 低下限数 = 0; // |lower limit| > |reading|
+    std::optional<double> 平均值; // over the readings that are numbers
+    qint64 超上限数 = 0;          // |upper limit| < |reading|
+    qint64 低下限数 = 0;          // |lower limit| > |reading|
 };
 
 class StatisticsAccumulator {
 public:
     StatisticsAccumulator(double 上限, double 下限);
 
+    // One row, in PID order. A reading that is not finite (NaN stands for a stored text that
+    // is no number) is counted as a row and left out of every figure, so that one bad row
+    // neither stops the figures nor drags the smallest magnitude to 0.
     void 加入(double 读数);
     TestStatistics 结果() const;
 

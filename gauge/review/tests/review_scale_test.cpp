@@ -1,0 +1,49 @@
+// The review's axes from the stored upper limit, and where that gives no room.
+#include "review_scale.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace gauge {
+namespace {
+
+TEST(ReviewScale, UpperLimitGoesToTheNearestWholeNumberHalvesToEven) {
+    const std::pair<double, double> cases[] = {
+        {10.6, 11}, {10.4, 10}, {0.5, 0},   {1.5, 2}, {2.5, 2},       {3.5, 4},
+        {-0.5, 0},  {-1.5, -2}, {-2.5, -2}, {7, 7},   {0.4999999, 0}, {2.5000001, 3},
+    };
+    for (const auto& [值, 整数] : cases)
+        EXPECT_EQ(取整到偶数(值), 整数) << 值;
+}
+
+TEST(ReviewScale, YRunsFromMinusToPlusOnePointTwoU) {
+    const std::vector<double> x{0.0, 1.0 / 86400};
+    const std::vector<double> 读数{30.0, -40.0};
+    const ReviewScale 坐标 = 复查坐标(10.6, 2, x, 读数);
+    EXPECT_DOUBLE_EQ(坐标.Y最小值, -13.2);
+    EXPECT_DOUBLE_EQ(坐标.Y跨度, 26.4); // values beyond the scale do not widen it
+}
+
+TEST(ReviewScale, WithoutRoomTheLargestDrawnMagnitudeScales) {
+    struct Case {
+        double 上限, 下限;
+        std::vector<double> 读数;
+        double U;
+    };
+    const Case cases[] = {
+        {0.4, 0.1, {0.2, -3.0}, 3.0},    // U would be 0
+        {-11, 2, {5.0}, 11.0},           // U would be negative: the limit line at -11 is drawn
+        {0.5, -0.75, {0.0, 0.25}, 0.75}, // the lower limit's lines lie furthest out
+        {0, 0, {0.0, 0.0}, 1.0},         // nothing but zeros
+        {0.2, 0, {}, 0.2},               // no rows: the limit lines still set it
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> x(c.读数.size(), 0.0);
+        const ReviewScale 坐标 = 复查坐标(c.上限, c.下限, x, c.读数);
+        EXPECT_DOUBLE_EQ(坐标.Y最小值, -1.2 * c.U) << c.上限;
+        EXPECT_DOUBLE_EQ(坐标.Y跨度, 2.4 * c.U) << c.上限;
+    }
+}
+
+} // namespace
+} // namespace gauge

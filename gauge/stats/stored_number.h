@@ -1,0 +1,30 @@
+#pragma once
+// Numbers stored as text in "db.mdb" (a reading as the display showed it, an elapsed time
+// "0.0"), read back without raising: a text that is no finite number gives none.
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace gauge {
+
+// Reads a text in the user's locale, then, failing that, in the C locale, so that a file
+// written under another decimal separator still reads. Stored numbers never carry a group
+// separator, so one is refused: under de_DE "12.500" is 12.5 (C locale), never 12500.
+// Blanks around the number are ignored; "nan", "inf" and the like give none.
+class StoredNumberReader {
+public:
+    explicit StoredNumberReader(const QLocale& 区域 = QLocale());
+    std::optional<double> operator()(QStringView 文本) const;
+
+private:
+    QLocale F区域;
+    QLocale FC;
+    bool F常见形式 = false;
+    QChar F小数点;
+};
+
+// The same for a single text.
+std::optional<double> 存储数值(const QString& 文本, const QLocale& 区域 = QLocale());
+
+} // namespace gauge
