@@ -79,7 +79,7 @@ public:
     // Pause, or Continue when paused; no gap in the time stamps either way.
     bool 暂停或继续();
     bool 结束();
-    // "Canel": the test is dropped, whatever its state. The window then resets the chart.
+    // "Canel", in every state but idle: the test is dropped. The window then resets the chart.
     bool 取消();
 
     // Every normal reply's texts, after the labels show them: the last good unit and limits
@@ -88,7 +88,7 @@ public:
     // The sample step, for every normal reply: while the test runs, stores the reading the
     // LED shows and returns the chart points to add (the limits are the reply's). Raises
     // ConversionError, storing nothing, when the text is no number. The sample that fills the
-    // buffers stops the test and raises captureFull once.
+    // buffers stops the test and emits captureFull once.
     std::optional<LivePoint> 采样(const QString& LED文本, double 上限, double 下限);
 
     // The list row Save would write now: the unit and limits shown (or, where a label is blank
