@@ -30,7 +30,7 @@ TEST_F(DatabaseFileTest, UsesAnExistingFileAsItIs) {
         "单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, 最大值 REAL, 最小值 REAL, 规格 TEXT);\n"
         "CREATE TABLE 测试数据 (SID TEXT, PID INTEGER, 测试时间 TEXT, 测试数据 TEXT);");
     Sqlite3(Path(), schema + QStringLiteral(R"(
-INSERT INTO 测试列表 VALUES (12, 'old', 'b', '1/2/03 4:05:06', 'kgf', 3, 1, 'd', 2.5, -1, 'spec');
+INSERT INTO 测试列表 VALUES (12, 'old', 'b', '1/2/03 4:05:06', 'kgf', 3, 1, 'd', 2.5, -1, 'M8');
 INSERT INTO 测试列表 VALUES (120, 'older', 'b', '1/2/03 4:05:07', 'kgf', 3, 1, 'd', 1, 0, NULL);
 INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'), ('120', 1, '0.0', '1.0');
 )"));
@@ -51,7 +51,7 @@ INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'
                                     "WHERE SID=12 ORDER BY rowid').fetchall())\n"
                                     "print(db.execute('SELECT count(*) FROM 测试数据 WHERE "
                                     "SID=121').fetchone()[0])")),
-        QStringLiteral("(12, 'old', 'spec') (121, 'Spring 121', None)\n"
+        QStringLiteral("(12, 'old', 'M8') (121, 'Spring 121', None)\n"
                        "('12', 1, '2.5') ('12', 2, '-1.0')\n3"));
 }
 
