@@ -2,18 +2,16 @@
 
 #include <QAtomicInteger>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QVariant>
 
 namespace gauge {
 namespace {
 
-// Progress is reported every this many rows: often enough for a bar, rarely enough to cost
-// nothing.
-constexpr qint64 ProgressStep = 4096;
+// Progress is reported every this many rows: often enough for the window to stay responsive
+// (a few milliseconds of writing), rarely enough to cost nothing.
+constexpr qint64 ProgressStep = 2048;
 
 QString ErrorText(const QSqlError& error) {
     const QString text = error.text().trimmed();
@@ -53,14 +51,20 @@ private:
     bool FCommitted = false;
 };
 
-// The user's long time without the time zone, as the time of saving has always been shown.
+// The user's long time without the time zone, as the time of saving has always been shown:
+// the zone fields ("t", outside quoted text) go, with the brackets or blanks around them.
 QString LongTimeFormat(const QLocale& locale) {
-    QStringList kept;
-    for (const QString& part : locale.timeFormat(QLocale::LongFormat).split(QLatin1Char(' '))) {
-        if (!part.isEmpty() && part.count(QLatin1Char('t')) != part.size())
-            kept << part;
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            kept += c;
     }
-    return kept.join(QLatin1Char(' '));
+    kept.remove(QStringLiteral("()"));
+    kept.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return kept.trimmed();
 }
 
 } // namespace
@@ -108,14 +112,14 @@ void TestDatabase::CreateTables() {
     // database fails here.
     Run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), what);
     const QStringList tables = db.tables();
-    if (!tables.contains(QLatin1String(测试列表))) {
+    if (!tables.contains(QString::fromUtf8(测试列表))) {
         Run(db,
             QStringLiteral("CREATE TABLE 测试列表 (SID INTEGER, 测试名称 TEXT, 测试批次 TEXT, "
                            "测试时间 TEXT, 单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, "
                            "最大值 REAL, 最小值 REAL, 规格 TEXT)"),
             what);
     }
-    if (!tables.contains(QLatin1String(测试数据))) {
+    if (!tables.contains(QString::fromUtf8(测试数据))) {
         // SID is numeric so that the filter "SID=12" matches test 12 and never 112 or 120.
         Run(db,
             QStringLiteral("CREATE TABLE 测试数据 (SID INTEGER, PID INTEGER, 测试时间 TEXT, "
@@ -171,7 +175,13 @@ qint64 TestDatabase::样本数(qint64 SID) const {
 void TestDatabase::保存测试(const TestHeader& 表头, CapturedSamples 样本,
                             const SaveProgress& 进度) {
     const QString what = QStringLiteral("The test was not saved");
-    const qint64 total = static_cast<qint64>(std::min(样本.时间.size(), 样本.读数.size()));
+    if (样本.时间.size() != 样本.读数.size())
+        throw std::invalid_argument("a sample needs both its time and its reading");
+    const auto total = static_cast<qint64>(样本.时间.size());
+    const auto report = [&](qint64 written) {
+        if (进度)
+            进度(written, total);
+    };
     const QSqlDatabase db = Connection();
     Transaction transaction(db, what);
 
@@ -192,25 +202,26 @@ void TestDatabase::保存测试(const TestHeader& 表头, CapturedSamples 样本
     list.addBindValue(表头.最小值);
     if (!list.exec())
         Fail(what, list.lastError());
+    report(0);
 
     QSqlQuery data(db);
     if (!data.prepare(QStringLiteral(
             "INSERT INTO 测试数据 (SID, PID, 测试时间, 测试数据) VALUES (?, ?, ?, ?)")))
         Fail(what, data.lastError());
-    const QString sid = QString::number(表头.SID);
+    // The SID goes in as a number (the column is numeric), PID counts every sample from 1.
+    data.bindValue(0, 表头.SID);
     for (qint64 k = 0; k < total; ++k) {
-        data.bindValue(0, sid);
+        const auto i = static_cast<std::size_t>(k);
         data.bindValue(1, k + 1);
-        data.bindValue(2, 经过时间文本(样本.时间[static_cast<std::size_t>(k)]));
-        data.bindValue(3, 样本.读数[static_cast<std::size_t>(k)]);
+        data.bindValue(2, 经过时间文本(样本.时间[i]));
+        data.bindValue(3, 样本.读数[i]);
         if (!data.exec())
             Fail(what, data.lastError());
-        if (进度 && (k + 1) % ProgressStep == 0)
-            进度(k + 1, total);
+        if ((k + 1) % ProgressStep == 0 && k + 1 < total)
+            report(k + 1);
     }
+    report(total);
     transaction.Commit(what);
-    if (进度)
-        进度(total, total);
 }
 
 void TestDatabase::删除测试(qint64 SID) {

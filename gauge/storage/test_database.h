@@ -23,7 +23,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reports rows written so far; called now and then during a long save.
+// Reports the samples written so far: once the list row is written (0), every few thousand
+// samples (a few milliseconds apart, so that the window may process its events in between) and
+// before the commit (total). An exception it raises ends the save, leaving the file as it was.
 using SaveProgress = std::function<void(qint64 written, qint64 total)>;
 
 class TestDatabase {
@@ -47,7 +49,10 @@ public:
     qint64 样本数(qint64 SID) const;
 
     // Writes the list row and every sample, numbered 1 to the count, in one transaction: the
-    // whole test or nothing. Raises DatabaseError, leaving the file as it was.
+    // whole test or nothing. Raises DatabaseError, leaving the file as it was. While the save
+    // reports progress the transaction is open: whoever reads this database meanwhile (through
+    // this object or the models) sees the unfinished test, so the window keeps the operator's
+    // hands off (a modal progress dialog) until the save returns.
     void 保存测试(const TestHeader& 表头, CapturedSamples 样本, const SaveProgress& 进度 = {});
     // Deletes the samples, then the list row. Raises DatabaseError, leaving the file as it was.
     void 删除测试(qint64 SID);

@@ -1,51 +1,218 @@
-// The test database read back by Python's sqlite3, not by our own code.
-#include "test_database.h"
+// Saving, reading, filtering and deleting tests, each result read back by Python's sqlite3.
+#include "sample_table_model.h"
+#include "sqlite_reader.h"
+#include "storage_fixture.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <functional>
 
-namespace gauge {
+namespace gauge::testing {
 namespace {
 
-// Runs a Python snippet with `db` bound to the database file; returns what it prints.
-QString Python(const QString& path, const QString& code) {
-    QProcess python;
-    python.start(QStringLiteral(GAUGE_PYTHON),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n") + code,
-                  path});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+using SavingTest = StorageTest;
+
+TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
+    TestDatabase& db = Open();
+    EXPECT_FALSE(db.最后SID().has_value());
+    const float times[] = {0.0f, 0.2f, 0.4f};
+    const QString readings[] = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
+                                QStringLiteral("3.000")};
+    db.保存测试(MadeUpHeader(1), {times, readings});
+    EXPECT_EQ(db.最后SID(), 1);
+    EXPECT_EQ(db.样本数(1), 3);
+
+    EXPECT_EQ(
+        PythonSqlite(Path(), QStringLiteral("for r in db.execute('SELECT * FROM 测试列表'): "
+                                            "print(*r, sep='|')")),
+        QStringLiteral("1|Spring 1|B-1|12 Dec 2026 20:28:50|N|6.5|4.25|描述 1|9.99|-10.0|None"));
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("for r in db.execute('SELECT typeof(SID), PID, "
+                                                  "测试时间, 测试数据 FROM 测试数据 WHERE SID=1 "
+                                                  "ORDER BY rowid'): print(*r)")),
+              QStringLiteral("integer 1 0.0 5.000\ninteger 2 0.2 -7.000\ninteger 3 0.4 3.000"));
+
+    std::vector<SampleRow> rows;
+    db.遍历样本(1, [&](const SampleRow& row) {
+        rows.push_back(row);
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].PID, 3);
+    EXPECT_EQ(rows[2].测试时间, QStringLiteral("0.4"));
+    EXPECT_EQ(rows[2].测试数据, QStringLiteral("3.000"));
+    const auto header = db.读取测试(1);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->描述, QStringLiteral("描述 1"));
+    EXPECT_EQ(header->最小值, -10.0);
 }
 
-TEST(TestDatabase, SavesATestWholeAndReadsItBackInOrder) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("db.mdb"));
-    const QLocale c(QLocale::C);
-    {
-        TestDatabase db(path, c);
-        EXPECT_FALSE(db.最后SID().has_value());
-        TestHeader header;
-        header.SID = 1;
-        header.测试名称 = QStringLiteral("Spring 5N");
-        header.测试批次 = QStringLiteral("B-01");
-        header.单位 = QStringLiteral("N");
-        header.上限 = 6;
-        header.下限 = 4;
-        const float times[] = {0.0f, 0.2f, 0.4f};
-        const QString readings[] = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
-                                    QStringLiteral("3.000")};
-        db.保存测试(header, {times, readings});
-        EXPECT_EQ(db.最后SID(), 1);
-        EXPECT_EQ(db.样本数(1), 3);
+TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
+    TestDatabase& db = Open();
+    db.保存测试(MadeUpHeader(4), {});
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(db.execute('SELECT count(*) FROM 测试列表 "
+                                                  "WHERE SID=4').fetchone()[0], "
+                                                  "db.execute('SELECT count(*) FROM 测试数据')"
+                                                  ".fetchone()[0])")),
+              QStringLiteral("1 0"));
+}
+
+// PID numbers every sample: past 65,535 nothing wraps, nothing is dropped, the order holds.
+TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
+    TestDatabase& db = Open();
+    const qsizetype count = 70'000;
+    const MadeUpSamples samples(count);
+    db.保存测试(MadeUpHeader(1), samples.View());
+    EXPECT_EQ(PythonSqlite(
+                  Path(),
+                  QStringLiteral(
+                      "rows = db.execute('SELECT PID, 测试时间, 测试数据 FROM 测试数据 WHERE SID=1 "
+                      "ORDER BY rowid').fetchall()\n"
+                      "print(len(rows), all(r[0] == i + 1 for i, r in enumerate(rows)))\n"
+                      "print(*rows[65534], *rows[65535], *rows[-1])")),
+              QStringLiteral("70000 True\n65535 13106.8 %1 65536 13107.0 %2 70000 13999.8 %3")
+                  .arg(samples.读数[65534], samples.读数[65535], samples.读数[69999]));
+}
+
+// The progress reports come every few thousand samples, from the first to the last.
+TEST_F(SavingTest, ReportsProgressAllTheWay) {
+    TestDatabase& db = Open();
+    const qsizetype count = 10'000;
+    std::vector<qint64> reports;
+    db.保存测试(MadeUpHeader(1), MadeUpSamples(count).View(), [&](qint64 written, qint64 total) {
+        EXPECT_EQ(total, count);
+        reports.push_back(written);
+    });
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front(), 0);
+    EXPECT_EQ(reports.back(), count);
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GT(reports[i], reports[i - 1]);
+        EXPECT_LE(reports[i] - reports[i - 1], 4096);
     }
-    EXPECT_EQ(
-        Python(path, QStringLiteral("for r in db.execute('SELECT SID, PID, 测试时间, 测试数据 FROM "
-                                    "测试数据 WHERE SID=1 ORDER BY PID'): print(*r)")),
-        QStringLiteral("1 1 0.0 5.000\n1 2 0.2 -7.000\n1 3 0.4 3.000"));
+}
+
+// Every way a save can fail half-way leaves the file as it was, and the next save works.
+TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> arrange;
+        SaveProgress progress;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a row refused half-way",
+         [](const QString& path) {
+             Sqlite3(path, QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON 测试数据 WHEN "
+                                          "NEW.PID = 500 BEGIN SELECT RAISE(ABORT, 'disk full'); "
+                                          "END;"));
+         },
+         {},
+         "disk full"},
+        {"the window giving up at the last report",
+         {},
+         [](qint64 written, qint64 total) {
+             if (written == total)
+                 throw DatabaseError("cancelled");
+         },
+         "cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("db.mdb"));
+        TestDatabase db(path, QLocale(QLocale::C));
+        const MadeUpSamples samples(1000);
+        db.保存测试(MadeUpHeader(1), samples.View());
+        if (c.arrange)
+            c.arrange(path);
+        const QString dump = "for r in db.execute('SELECT count(*), max(SID) FROM 测试列表 UNION "
+                             "ALL SELECT count(*), max(SID) FROM 测试数据'): print(*r)";
+        const QString before = PythonSqlite(path, dump);
+
+        {
+            // A data grid showing the first test keeps its query open over the failed save.
+            SampleTableModel grid(db);
+            grid.应用过滤(1);
+            try {
+                db.保存测试(MadeUpHeader(2), samples.View(), c.progress);
+                ADD_FAILURE() << "the save went through";
+            } catch (const DatabaseError& error) {
+                EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_EQ(PythonSqlite(path, dump), before);
+            EXPECT_EQ(db.最后SID(), 1);
+            EXPECT_EQ(grid.rowCount(), 256); // the grid reads on from where it was
+            while (grid.canFetchMore())
+                grid.fetchMore();
+            EXPECT_EQ(grid.rowCount(), 1000);
+        }
+
+        Sqlite3(path, QStringLiteral("DROP TRIGGER IF EXISTS t;"));
+        db.保存测试(MadeUpHeader(2), samples.View());
+        EXPECT_EQ(PythonSqlite(path, dump), QStringLiteral("2 2\n2000 2"));
+    }
+}
+
+using FilterTest = StorageTest;
+
+// "SID=12" selects test 12 and never 112 or 120, whoever reads with it.
+TEST_F(FilterTest, SelectsExactlyOneTest) {
+    TestDatabase& db = Open();
+    SaveTests({1, 12, 112, 120}, 5);
+    db.保存测试(MadeUpHeader(121), MadeUpSamples(7).View());
+    EXPECT_EQ(TestDatabase::测试过滤(12), QStringLiteral("SID=12"));
+
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT count(*), min(SID), "
+                                                  "max(SID) FROM 测试数据 WHERE ") +
+                                       TestDatabase::测试过滤(12) +
+                                       QStringLiteral("').fetchone())")),
+              QStringLiteral("5 12 12"));
+    EXPECT_EQ(db.样本数(12), 5);
+    EXPECT_EQ(db.样本数(121), 7);
+    qint64 visited = 0;
+    db.遍历样本(12, [&](const SampleRow&) { return ++visited < 3; });
+    EXPECT_EQ(visited, 3);
+    EXPECT_EQ(db.读取测试(12)->测试名称, QStringLiteral("Spring 12"));
+    EXPECT_FALSE(db.读取测试(13).has_value());
+
+    SampleTableModel grid(db);
+    grid.应用过滤(121);
+    EXPECT_EQ(grid.rowCount(), 7);
+    EXPECT_EQ(grid.data(grid.index(6, 0)).toLongLong(), 7);
+    grid.清空();
+    EXPECT_EQ(grid.rowCount(), 0);
+}
+
+using DeletingTest = StorageTest;
+
+TEST_F(DeletingTest, RemovesTheSamplesThenTheListRow) {
+    TestDatabase& db = Open();
+    SaveTests({1, 12, 120}, 4);
+    db.保存测试(MadeUpHeader(3), {});
+    const QString dump = QStringLiteral(
+        "print(*db.execute('SELECT SID FROM 测试列表 ORDER BY rowid').fetchall(), "
+        "*db.execute('SELECT SID, count(*) FROM 测试数据 GROUP BY SID').fetchall())");
+
+    db.删除测试(12);
+    EXPECT_EQ(PythonSqlite(Path(), dump), QStringLiteral("(1,) (120,) (3,) (1, 4) (120, 4)"));
+    db.删除测试(3); // a test without samples
+    EXPECT_EQ(PythonSqlite(Path(), dump), QStringLiteral("(1,) (120,) (1, 4) (120, 4)"));
+    db.删除测试(1);
+    db.删除测试(120); // the only test left
+    EXPECT_EQ(PythonSqlite(Path(), dump), QString());
+    EXPECT_FALSE(db.最后SID().has_value());
+}
+
+// The SID the next test builds on is the last listed one, not the largest; deleting the last
+// test makes its SID the next one's again.
+TEST_F(DeletingTest, TheLastListedSidFollowsSavesAndDeletions) {
+    TestDatabase& db = Open();
+    SaveTests({7, 3}, 1);
+    EXPECT_EQ(db.最后SID(), 3);
+    SaveTests({4}, 1);
+    EXPECT_EQ(db.最后SID(), 4);
+    db.删除测试(4);
+    EXPECT_EQ(db.最后SID(), 3);
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::testing

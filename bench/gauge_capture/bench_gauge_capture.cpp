@@ -1,0 +1,163 @@
+// The capture session's figures, through its public calls as the window makes them:
+// - the sample step (converting the LED text, storing the sample, the chart points): median
+//   and 99th percentile per step, and heap allocations per step (the text itself is made by
+//   the display beforehand, as each reply makes a new one);
+// - resident memory of the process before the session exists, once its buffers are allocated,
+//   and with 1,000,000 samples captured (the buffers only; the chart is measured apart);
+// - saving a test of 65,535 and of 1,000,000 samples into a new "db.mdb": seconds, and the
+//   longest stretch between two progress reports (the start and the return included), which
+//   is the longest the window goes without processing its events.
+//
+//   bench_gauge_capture [DIRECTORY]   (the database goes into a temporary folder there,
+//                                      default: the current directory)
+
+#include "capture_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Counts the heap allocations of the whole process (glibc's own allocator underneath).
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+}
+namespace {
+std::atomic<long> Allocations{0};
+}
+extern "C" void* malloc(std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+
+namespace {
+
+using namespace gauge;
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Resident memory of this process, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1,
+                                static_cast<std::size_t>(p * static_cast<double>(values.size())));
+    return values[index];
+}
+
+struct StepFigures {
+    std::vector<double> microseconds;
+    long allocations = 0;
+};
+
+// Takes `count` samples as the reply handler does, each with a new text as the display makes.
+StepFigures Capture(CaptureSession& session, qsizetype count, qint64 lastSID) {
+    const QLocale c(QLocale::C);
+    session.确认新建({QStringLiteral("bench"), QStringLiteral("B-1"), QStringLiteral("d")},
+                     QStringLiteral("25.00"), lastSID);
+    session.开始();
+    StepFigures figures;
+    figures.microseconds.reserve(static_cast<std::size_t>(count));
+    for (qsizetype k = 0; k < count; ++k) {
+        const QString text = c.toString(static_cast<double>(k % 5000 - 2500) / 100.0, 'f', 2);
+        const long before = Allocations.load(std::memory_order_relaxed);
+        const auto start = Clock::now();
+        const auto point = session.采样(text, 25.0, 15.0);
+        const auto end = Clock::now();
+        figures.allocations += Allocations.load(std::memory_order_relaxed) - before;
+        figures.microseconds.push_back(
+            std::chrono::duration<double, std::micro>(end - start).count());
+        if (!point)
+            std::printf("sample %lld was not taken\n", static_cast<long long>(k + 1));
+    }
+    if (session.运行中())
+        session.暂停或继续();
+    return figures;
+}
+
+void PrintSteps(const char* what, const StepFigures& figures) {
+    std::printf("  sample step over %s: median %.3f us, p99 %.3f us, max %.1f us, "
+                "%.3f heap allocations per step\n",
+                what, Percentile(figures.microseconds, 0.5), Percentile(figures.microseconds, 0.99),
+                *std::max_element(figures.microseconds.begin(), figures.microseconds.end()),
+                static_cast<double>(figures.allocations) /
+                    static_cast<double>(figures.microseconds.size()));
+}
+
+void Save(CaptureSession& session, TestDatabase& db) {
+    const qsizetype count = session.样本数();
+    std::vector<Clock::time_point> marks;
+    marks.push_back(Clock::now());
+    session.保存(db, {QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")},
+                 QDateTime::currentDateTime(),
+                 [&](qint64, qint64) { marks.push_back(Clock::now()); });
+    marks.push_back(Clock::now());
+    double longest = 0.0;
+    for (std::size_t i = 1; i < marks.size(); ++i)
+        longest = std::max(longest, Milliseconds(marks[i] - marks[i - 1]));
+    std::printf("  save of %lld samples: %.3f s; %zu progress reports; longest stretch without "
+                "one %.1f ms (of which the commit %.1f ms)\n",
+                static_cast<long long>(count), Milliseconds(marks.back() - marks.front()) / 1000.0,
+                marks.size() - 2, longest, Milliseconds(marks.back() - marks[marks.size() - 2]));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QString where = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QTemporaryDir dir(where + QStringLiteral("/bench_gauge_capture-XXXXXX"));
+    if (!dir.isValid()) {
+        std::printf("cannot make a folder in %s\n", qPrintable(where));
+        return 1;
+    }
+    TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale(QLocale::C));
+
+    const double before = ResidentMiB();
+    CaptureSession session{QLocale(QLocale::C)};
+    const double allocated = ResidentMiB();
+
+    std::printf("test of 65,535 samples\n");
+    const StepFigures short_ = Capture(session, 65'535, 0);
+    PrintSteps("65,535 samples", short_);
+    Save(session, db);
+
+    std::printf("test of 1,000,000 samples (the buffers' end)\n");
+    const StepFigures full = Capture(session, CaptureBuffers::容量, 1);
+    const double captured = ResidentMiB();
+    PrintSteps("1,000,000 samples", full);
+    Save(session, db);
+
+    std::printf("resident memory: %.1f MiB before the session, %.1f MiB with its buffers "
+                "allocated, %.1f MiB with 1,000,000 samples captured\n",
+                before, allocated, captured);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Display texts back to numbers, with the user's locale settings: the reading the LED shows,
+// the limits the labels show.
+
+#include <QLocale>
+#include <QString>
+#include <stdexcept>
+
+namespace gauge {
+
+// A text that is no finite number in the locale.
+class ConversionError : public std::runtime_error {
+public:
+    // The message reads "'<text>' is not a valid floating point value".
+    explicit ConversionError(const QString& text);
+};
+
+// The number a display text shows. Blanks around it are allowed; a blank text, a group
+// separator, "nan", "inf" and anything else that is no finite number raise ConversionError.
+double 文本转数值(const QString& 文本, const QLocale& 区域 = QLocale());
+
+// The locale as 文本转数值 reads with it. A caller that converts often (once per sample) keeps
+// one, so that no conversion has to copy the locale.
+QLocale 数值区域(const QLocale& 区域);
+
+} // namespace gauge

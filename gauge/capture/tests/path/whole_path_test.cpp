@@ -1,0 +1,126 @@
+// The whole path of a test without the window: the simulated gauge's registers decoded as this
+// gauge family's display shows them, New, Start, samples, Pause and Continue, a unit changed on
+// the gauge, Stop and Save; then the file as Python's sqlite3 reads it.
+#include "capture_session.h"
+#include "gauge_model.h"
+#include "number_text.h"
+#include "qstring_printer.h"
+#include "register_map.h"
+#include "sqlite_reader.h"
+#include "variant.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace gauge {
+namespace {
+
+const QLocale C(QLocale::C);
+
+class WholePath {
+public:
+    WholePath()
+        : FGauge({变体词 == "扭力" ? gauge_sim::Variant::Torque : gauge_sim::Variant::Spring,
+                  /*capacityIndex=*/2, /*unitIndex=*/0, /*upperLimit=*/25.0,
+                  /*lowerLimit=*/-15.0}),
+          FMap(C), FSession(C) {}
+
+    // One poll with the sensor at `force`, handled as the window handles a normal reply.
+    std::optional<LivePoint> Poll(double force) {
+        FGauge.Sense(force);
+        const protocol::Registers registers = FGauge.Publish();
+        FMap.解码应答(registers);
+        FSession.记录应答(Shown());
+        const auto point =
+            FSession.采样(FMap.文本().实时读数显示, FMap.当前上限(), FMap.当前下限());
+        if (point) {
+            EXPECT_EQ(point->x, 0.2 * static_cast<double>(FTexts.size()) / 86400.0);
+            EXPECT_EQ(point->读数, 文本转数值(FMap.文本().实时读数显示, C));
+            EXPECT_EQ(point->上限, FMap.当前上限());
+            EXPECT_EQ(point->下限, FMap.当前下限());
+            FTexts << FMap.文本().实时读数显示;
+            FValues.push_back(point->读数);
+        }
+        return point;
+    }
+    ShownTexts Shown() const {
+        return {FMap.文本().单位显示0, FMap.文本().上限显示, FMap.文本().下限显示};
+    }
+
+    gauge_sim::GaugeModel FGauge;
+    RegisterMap FMap;
+    CaptureSession FSession;
+    QStringList FTexts;          // the LED texts of the samples taken
+    std::vector<double> FValues; // and their values
+};
+
+TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "saved after going offline" : "saved online");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("db.mdb"));
+        TestDatabase db(path, C);
+        WholePath test;
+        CaptureSession& session = test.FSession;
+
+        EXPECT_FALSE(test.Poll(1.0));
+        const TestTexts texts{QStringLiteral("Spring 5N"), QStringLiteral("B-07"),
+                              QStringLiteral("描述")};
+        const auto range = session.确认新建(texts, test.FMap.文本().上限显示, db.最后SID());
+        ASSERT_TRUE(range);
+        EXPECT_DOUBLE_EQ(range->最小值, -1.2 * 25.0);
+        EXPECT_DOUBLE_EQ(range->跨度, 2.4 * 25.0);
+        EXPECT_FALSE(test.Poll(2.0));
+
+        const ShownTexts atStart = test.Shown();
+        ASSERT_TRUE(session.开始());
+        for (const double force : {0.5, 3.25, -1.75, 12.375, 7.0})
+            ASSERT_TRUE(test.Poll(force));
+        ASSERT_TRUE(session.暂停或继续());
+        for (const double force : {20.0, -20.0, 0.0})
+            EXPECT_FALSE(test.Poll(force));
+        ASSERT_TRUE(session.暂停或继续());
+        ASSERT_TRUE(test.Poll(-4.5));
+        test.FGauge.PressKey(protocol::KeyUnit); // the unit and limits change during the test
+        for (const double force : {2.0, 9.5})
+            ASSERT_TRUE(test.Poll(force));
+        ASSERT_TRUE(session.暂停或继续());
+        ASSERT_TRUE(session.结束());
+
+        const ShownTexts atSaving = test.Shown();
+        EXPECT_NE(atSaving.单位, atStart.单位);
+        EXPECT_NE(atSaving.上限, atStart.上限);
+        ASSERT_TRUE(session.保存(db, offline ? ShownTexts{} : atSaving,
+                                 QDateTime(QDate(2026, 12, 12), QTime(20, 28, 50))));
+        EXPECT_EQ(session.状态(), TestState::Idle);
+
+        const QStringList row =
+            testing::PythonSqlite(path, QStringLiteral("print(*db.execute('SELECT * FROM 测试列表')"
+                                                       ".fetchone(), sep='|')"))
+                .split(QLatin1Char('|'));
+        ASSERT_EQ(row.size(), 11);
+        EXPECT_EQ(row.mid(0, 5), (QStringList{"1", texts.名称, texts.批次, "12 Dec 2026 20:28:50",
+                                              atSaving.单位}));
+        EXPECT_EQ(row[5].toDouble(), 文本转数值(atSaving.上限, C));
+        EXPECT_EQ(row[6].toDouble(), 文本转数值(atSaving.下限, C));
+        EXPECT_EQ(row[7], texts.描述);
+        EXPECT_EQ(row[8].toDouble(), *std::max_element(test.FValues.begin(), test.FValues.end()));
+        EXPECT_EQ(row[9].toDouble(), *std::min_element(test.FValues.begin(), test.FValues.end()));
+        EXPECT_EQ(row[10], QStringLiteral("None"));
+
+        QStringList expected;
+        for (int k = 0; k < test.FTexts.size(); ++k)
+            expected << QStringLiteral("1|%1|%2|%3")
+                            .arg(k + 1)
+                            .arg(QString::number(0.2 * k, 'f', 1), test.FTexts[k]);
+        EXPECT_EQ(test.FTexts.size(), 8);
+        EXPECT_EQ(testing::PythonSqlite(path, QStringLiteral("for r in db.execute('SELECT * FROM "
+                                                             "测试数据 ORDER BY rowid'): "
+                                                             "print(*r, sep='|')")),
+                  expected.join(QLatin1Char('\n')));
+    }
+}
+
+} // namespace
+} // namespace gauge

@@ -1,0 +1,117 @@
+// The state table of a test, button by button: what each state shows, and which clicks each
+// state takes and where they lead.
+#include "capture_session.h"
+#include "qstring_printer.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace gauge {
+namespace {
+
+using S = TestState;
+
+const QLocale C(QLocale::C);
+const TestTexts Texts{QStringLiteral("Spring"), QStringLiteral("B-7"), QStringLiteral("d")};
+
+// Brings a new session to `state` the way the operator would.
+void Reach(CaptureSession& session, S state) {
+    if (state == S::Idle)
+        return;
+    ASSERT_TRUE(session.确认新建(Texts, QStringLiteral("25.00"), std::nullopt));
+    if (state == S::Prepared)
+        return;
+    ASSERT_TRUE(session.开始());
+    if (state == S::Paused || state == S::Continued) {
+        ASSERT_TRUE(session.暂停或继续());
+    }
+    if (state == S::Continued) {
+        ASSERT_TRUE(session.暂停或继续());
+    }
+    if (state == S::Stopped) {
+        ASSERT_TRUE(session.结束());
+    }
+    ASSERT_EQ(session.状态(), state);
+}
+
+TEST(TestStateTable, EachStateShowsItsButtons) {
+    struct Row {
+        S state;
+        const char* 新建;
+        bool 开始, 暂停;
+        const char* 暂停标题;
+        bool 结束, 保存, 运行;
+    };
+    const Row rows[] = {
+        {S::Idle, "New", false, false, "Pause", false, false, false},
+        {S::Prepared, "Canel", true, false, "Pause", false, false, false},
+        {S::Running, "Canel", false, true, "Pause", true, false, true},
+        {S::Paused, "Canel", false, true, "Continue", true, true, false},
+        {S::Continued, "Canel", false, true, "Pause", false, false, true},
+        {S::Stopped, "Canel", false, false, "Pause", false, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.state));
+        CaptureSession session(C);
+        Reach(session, row.state);
+        const TestButtons expected{QString::fromLatin1(row.新建),     row.开始, row.暂停,
+                                   QString::fromLatin1(row.暂停标题), row.结束, row.保存};
+        EXPECT_EQ(session.按钮(), expected);
+        EXPECT_EQ(session.运行中(), row.运行);
+    }
+}
+
+// Every click in every state: taken when its button is on (New's "Canel" in every state but
+// idle), leading where the table says; refused otherwise, changing nothing.
+TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
+    QTemporaryDir dir;
+    TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), C);
+    const ShownTexts shown{QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")};
+    struct Click {
+        const char* name;
+        std::function<bool(CaptureSession&)> click;
+        std::function<bool(const CaptureSession&)> enabled;
+        std::function<S(S)> next;
+    };
+    const Click clicks[] = {
+        {"OK of the New dialog",
+         [](CaptureSession& s) {
+             return s.确认新建(Texts, QStringLiteral("25.00"), std::nullopt).has_value();
+         },
+         [](const CaptureSession& s) { return s.按钮().新建标题 == QStringLiteral("New"); },
+         [](S) { return S::Prepared; }},
+        {"Start", [](CaptureSession& s) { return s.开始(); },
+         [](const CaptureSession& s) { return s.按钮().开始; }, [](S) { return S::Running; }},
+        {"Pause/Continue", [](CaptureSession& s) { return s.暂停或继续(); },
+         [](const CaptureSession& s) { return s.按钮().暂停; },
+         [](S from) { return from == S::Paused ? S::Continued : S::Paused; }},
+        {"Stop", [](CaptureSession& s) { return s.结束(); },
+         [](const CaptureSession& s) { return s.按钮().结束; }, [](S) { return S::Stopped; }},
+        {"Canel", [](CaptureSession& s) { return s.取消(); },
+         [](const CaptureSession& s) { return s.按钮().新建标题 == QStringLiteral("Canel"); },
+         [](S) { return S::Idle; }},
+        {"Save", [&](CaptureSession& s) { return s.保存(db, shown); },
+         [](const CaptureSession& s) { return s.按钮().保存; }, [](S) { return S::Idle; }},
+    };
+    for (const S state : {S::Idle, S::Prepared, S::Running, S::Paused, S::Continued, S::Stopped}) {
+        for (const Click& click : clicks) {
+            SCOPED_TRACE(std::string(click.name) + " in state " +
+                         std::to_string(static_cast<int>(state)));
+            CaptureSession session(C);
+            Reach(session, state);
+            const bool enabled = click.enabled(session);
+            QSignalSpy changes(&session, &CaptureSession::stateChanged);
+            EXPECT_EQ(click.click(session), enabled);
+            EXPECT_EQ(session.状态(), enabled ? click.next(state) : state);
+            if (!enabled)
+                EXPECT_EQ(changes.count(), 0);
+            else
+                EXPECT_GE(changes.count(), 1);
+        }
+    }
+}
+
+} // namespace
+} // namespace gauge

@@ -1,0 +1,114 @@
+// "db.mdb" itself: created when missing, used as it is when present, refused with a clear
+// message when it is something else; the texts stored under the user's locale.
+#include "sqlite_reader.h"
+#include "storage_fixture.h"
+
+#include <QFile>
+
+namespace gauge::testing {
+namespace {
+
+using DatabaseFileTest = StorageTest;
+
+TEST_F(DatabaseFileTest, CreatesBothTablesWhenTheFileIsMissing) {
+    Open();
+    EXPECT_EQ(
+        PythonSqlite(Path(), QStringLiteral("for r in db.execute(\"SELECT name FROM "
+                                            "sqlite_master WHERE type='table' ORDER BY "
+                                            "name\"): print(r[0], [c[1] for c in "
+                                            "db.execute('PRAGMA table_info(' + r[0] + ')')])")),
+        QStringLiteral("测试列表 ['SID', '测试名称', '测试批次', '测试时间', '单位', '上限', "
+                       "'下限', '描述', '最大值', '最小值', '规格']\n"
+                       "测试数据 ['SID', 'PID', '测试时间', '测试数据']"));
+}
+
+// A file made elsewhere, with its data rows' SID held as text, is read and written as it is:
+// its schema stays, its rows stay, and the filter still tells 12 from 120.
+TEST_F(DatabaseFileTest, UsesAnExistingFileAsItIs) {
+    const QString schema = QStringLiteral(
+        "CREATE TABLE 测试列表 (SID INTEGER, 测试名称 TEXT, 测试批次 TEXT, 测试时间 TEXT, "
+        "单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, 最大值 REAL, 最小值 REAL, 规格 TEXT);\n"
+        "CREATE TABLE 测试数据 (SID TEXT, PID INTEGER, 测试时间 TEXT, 测试数据 TEXT);");
+    Sqlite3(Path(), schema + QStringLiteral(R"(
+INSERT INTO 测试列表 VALUES (12, 'old', 'b', '1/2/03 4:05:06', 'kgf', 3, 1, 'd', 2.5, -1, 'M8');
+INSERT INTO 测试列表 VALUES (120, 'older', 'b', '1/2/03 4:05:07', 'kgf', 3, 1, 'd', 1, 0, NULL);
+INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'), ('120', 1, '0.0', '1.0');
+)"));
+    TestDatabase& db = Open();
+    EXPECT_EQ(db.最后SID(), 120);
+    EXPECT_EQ(db.样本数(12), 2);
+    EXPECT_EQ(db.读取测试(12)->单位, QStringLiteral("kgf"));
+    SaveTests({121}, 3);
+    db.删除测试(120);
+
+    EXPECT_EQ(Sqlite3(Path(), QStringLiteral(".schema")).remove(QLatin1Char('\n')),
+              QString(schema).remove(QLatin1Char('\n')));
+    EXPECT_EQ(
+        PythonSqlite(Path(),
+                     QStringLiteral("print(*db.execute('SELECT SID, 测试名称, 规格 FROM 测试列表 "
+                                    "ORDER BY rowid').fetchall())\n"
+                                    "print(*db.execute('SELECT SID, PID, 测试数据 FROM 测试数据 "
+                                    "WHERE SID=12 ORDER BY rowid').fetchall())\n"
+                                    "print(db.execute('SELECT count(*) FROM 测试数据 WHERE "
+                                    "SID=121').fetchone()[0])")),
+        QStringLiteral("(12, 'old', 'M8') (121, 'Spring 121', None)\n"
+                       "('12', 1, '2.5') ('12', 2, '-1.0')\n3"));
+}
+
+TEST_F(DatabaseFileTest, RefusesWhatIsNoDatabaseWithAClearMessage) {
+    const QString garbage = FDir.filePath(QStringLiteral("garbage.mdb"));
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString nowhere = FDir.filePath(QStringLiteral("missing/db.mdb"));
+    for (const QString& path : {garbage, nowhere}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            TestDatabase db(path);
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& error) {
+            EXPECT_NE(std::string(error.what()).find(path.toStdString()), std::string::npos)
+                << error.what();
+        }
+    }
+    // A refused file is left as it was, and later files open normally.
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
+    Open();
+}
+
+// Elapsed times as "0.0" in the locale; the time of saving as its short date and long time,
+// without the time zone.
+TEST_F(DatabaseFileTest, StoresTextsInTheUsersLocale) {
+    const QDateTime when(QDate(2026, 12, 12), QTime(20, 28, 50));
+    struct Case {
+        QLocale locale;
+        const char* saved;
+        const char* elapsed;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::C), "12 Dec 2026 20:28:50", "13999.8"},
+        {QLocale(QLocale::German, QLocale::Germany), "12.12.26 20:28:50", "13999,8"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/12/26 8:28:50 PM", "13999.8"},
+        {QLocale(QLocale::Chinese, QLocale::China), "2026/12/12 20:28:50", "13999.8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QTemporaryDir dir;
+        TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), c.locale);
+        EXPECT_EQ(db.保存时间文本(when), QString::fromUtf8(c.saved));
+        EXPECT_EQ(db.经过时间文本(static_cast<float>(0.2 * 69999)), QString::fromUtf8(c.elapsed));
+        EXPECT_EQ(db.经过时间文本(0.0f), c.locale.toString(0.0, 'f', 1));
+    }
+    // A zone in brackets goes with its brackets.
+    QTemporaryDir dir;
+    const TestDatabase persian(dir.filePath(QStringLiteral("db.mdb")),
+                               QLocale(QLocale::Persian, QLocale::Iran));
+    EXPECT_FALSE(persian.保存时间文本(when).contains(QLatin1Char('(')));
+}
+
+} // namespace
+} // namespace gauge::testing
