@@ -70,7 +70,7 @@ void GaugeLink::GoOnline(const QString& portText) {
         Modbus串口.SetPort(port);
         Modbus串口.Open();
     } catch (...) {
-        StopSimulatedGauge();
+        F模拟仪表.reset();
         throw;
     }
     FPortText = portText.trimmed();
@@ -83,10 +83,6 @@ void GaugeLink::GoOffline() {
     FReopenTimer.stop();
     FOnline = false;
     Modbus串口.Close();
-    StopSimulatedGauge();
-}
-
-void GaugeLink::StopSimulatedGauge() {
     F模拟仪表.reset();
 }
 
@@ -121,7 +117,8 @@ void GaugeLink::Modbus设备HoldingRegistersRead(const TTransactionInfo& info, s
 }
 
 void GaugeLink::Modbus串口LineLost() {
-    if (!FOnline || IsReconnecting()) {
+    // A loss posted before the port was closed and opened again belongs to the old line.
+    if (!FOnline || IsReconnecting() || !Modbus串口.LineLost()) {
         return;
     }
     F通讯定时器.stop();

@@ -60,9 +60,8 @@ public:
     void SetSimulatedGauge(const SimulatedGaugeSetup& setup) { F模拟设置 = setup; }
     static SimulatedGaugeSetup DefaultSimulatedGauge();
 
-    // The engine objects, for diagnostics and measurements; their events belong to the link
-    // except OnFrameReceive, OnFrameSend, OnPreprocessIncomingFrame and
-    // OnTransactionProcessed.
+    // The engine objects, for diagnostics and measurements. The link handles the connection's
+    // OnLineLost and the client's OnHoldingRegistersRead; their other events are free.
     quelnet::TModbusConnection& Connection() { return Modbus串口; }
     quelnet::TModbusClient& Client() { return Modbus设备; }
 
@@ -83,7 +82,6 @@ private:
     void Modbus设备HoldingRegistersRead(const quelnet::TTransactionInfo& info,
                                         std::uint16_t regCount, const quelnet::TRegValues& values);
     void Modbus串口LineLost();
-    void StopSimulatedGauge();
     // Runs `f` and reports what it raises, so that nothing crosses Qt's event loop.
     void Guarded(const std::function<void()>& f);
     void ReportError(std::exception_ptr error);

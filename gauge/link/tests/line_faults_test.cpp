@@ -2,6 +2,7 @@
 // opened or goes away, and that it can always be destroyed.
 #include "gauge_protocol.h"
 #include "link_test_support.h"
+#include "platform/main_thread_queue.h"
 #include "quelnet_error.h"
 
 #include <QSignalSpy>
@@ -128,6 +129,23 @@ TEST_F(LineFaultTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
     // The engine tells its error display about the lost line once, from its worker.
     EXPECT_LE(displayed, 1);
     link.Connection().OnBeforeOpen = nullptr;
+}
+
+// The loss of one line, told only after the link has gone online elsewhere, is old news.
+TEST_F(LineFaultTest, ALossReportedAfterGoingOnlineAgainIsIgnored) {
+    ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
+    sim->Stop();
+    // Without handling Qt's events: the worker finds the line gone on the key's write and shows
+    // it, and its report of the loss stays queued.
+    link.PressKey(KeyView);
+    quelnet::TMainThreadQueue::Instance().RunSynchronousCallsUntil(
+        [&] { return link.Connection().LineLost() && displayed >= 1; });
+    link.GoOnline(QStringLiteral("Simulated gauge"));
+
+    EXPECT_TRUE(WaitForReplies(link, 3));
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_FALSE(link.IsReconnecting());
+    EXPECT_TRUE(link.Connection().Active());
 }
 
 TEST_F(LineFaultTest, GoingOfflineStopsTheReopening) {
