@@ -1,0 +1,101 @@
+#pragma once
+// The gauge as the window sees it: one QObject that owns the connection `Modbus串口` and the
+// client `Modbus设备`, polls the gauge's 18 registers every 200 ms while online, decodes each
+// normal reply into the register map, sends the remote keys and reopens a port that went away.
+// It tells the window by signals; nothing the engine raises in its events leaves it.
+//
+// Needs quelnet::TEngineScope and an EnginePump on the GUI thread; lives on that thread.
+
+#include "modbus_client.h"
+#include "modbus_connection.h"
+#include "register_map.h"
+#include "simulated_gauge.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace gauge {
+
+class GaugeLink : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int PollIntervalMs = 200;
+    static constexpr int ReopenIntervalMs = 1500;
+
+    explicit GaugeLink(QObject* parent = nullptr, const QLocale& 区域 = QLocale());
+    // Unlinks the engine objects (client from connection, handlers cleared, connection closed)
+    // and stops the simulated gauge before anything else goes.
+    ~GaugeLink() override;
+
+    // Opens the port of a port-list text (see DevicePath) and starts polling; the entry
+    // "Simulated gauge" first starts the simulated gauge and opens its far end. Going online
+    // again first goes offline. A port that cannot be opened raises the engine's
+    // quelnet::EQuelnetError "Could not open serial port" and leaves the link offline.
+    void GoOnline(const QString& portText);
+    // Stops polling and reopening, closes the connection and stops the simulated gauge.
+    void GoOffline();
+    // From a successful GoOnline to GoOffline, also while the line is lost and being reopened.
+    bool IsOnline() const { return FOnline; }
+    bool IsReconnecting() const { return FReopenTimer.isActive(); }
+    // The port-list text that went online.
+    const QString& PortText() const { return FPortText; }
+
+    // Writes a key code to the key register; its outcome is not awaited. While the line is
+    // being reopened the key is dropped. Offline it raises the engine's "There is no active
+    // connection".
+    void PressKey(std::uint16_t code);
+
+    // The texts, decimal places and limits of the last normal reply; kept across offline.
+    const RegisterMap& Map() const { return F寄存器映射; }
+
+    // The gauge that "Simulated gauge" starts; the family's own unless set. Takes effect at the
+    // next GoOnline.
+    void SetSimulatedGauge(const SimulatedGaugeSetup& setup) { F模拟设置 = setup; }
+    static SimulatedGaugeSetup DefaultSimulatedGauge();
+
+    // The engine objects, for diagnostics and measurements. The link handles the connection's
+    // OnLineLost and the client's OnHoldingRegistersRead; their other events are free.
+    quelnet::TModbusConnection& Connection() { return Modbus串口; }
+    quelnet::TModbusClient& Client() { return Modbus设备; }
+
+signals:
+    // After each normal reply has been decoded into Map().
+    void replyDecoded();
+    // Once per loss of the line while online; polling stops and the port is reopened every
+    // ReopenIntervalMs until it opens or the link goes offline.
+    void lineLost(const QString& message);
+    // The lost port has opened again and polling has resumed.
+    void lineRestored();
+    // An error inside the link's handlers (or the slots they call), caught there.
+    void errorOccurred(const QString& message);
+
+private:
+    void 通讯定时器Timer();
+    void 重开定时器Timer();
+    void Modbus设备HoldingRegistersRead(const quelnet::TTransactionInfo& info,
+                                        std::uint16_t regCount, const quelnet::TRegValues& values);
+    void Modbus串口LineLost();
+    // Runs `f` and reports what it raises, so that nothing crosses Qt's event loop.
+    void Guarded(const std::function<void()>& f);
+    void ReportError(std::exception_ptr error);
+
+    // Declared first: the engine objects go before the timers and the map they use.
+    QTimer F通讯定时器;
+    QTimer FReopenTimer;
+    RegisterMap F寄存器映射;
+    SimulatedGaugeSetup F模拟设置;
+    QString FPortText;
+    bool FOnline = false;
+    std::unique_ptr<SimulatedGauge> F模拟仪表;
+    quelnet::TModbusConnection Modbus串口;
+    quelnet::TModbusClient Modbus设备;
+};
+
+} // namespace gauge

@@ -1,0 +1,56 @@
+#include "simulated_gauge.h"
+
+#include "gauge_protocol.h"
+#include "platform/exception_display.h"
+
+namespace gauge {
+namespace {
+
+// Shown units per base unit at the starting unit: settings are given in the former, the model's
+// force is in the latter.
+double BaseFactor(const gauge_sim::Settings& s) {
+    return gauge_sim::UnitFactor(s.variant, s.unitIndex, s.gravity);
+}
+
+} // namespace
+
+SimulatedGauge::SimulatedGauge(const SimulatedGaugeSetup& setup)
+    : FModel(setup.settings),
+      FWaveform(setup.settings.upperLimit / BaseFactor(setup.settings),
+                0.003 * setup.settings.upperLimit / BaseFactor(setup.settings), setup.seed),
+      FStart(std::chrono::steady_clock::now()) {
+    if (setup.fixedReading) {
+        FFixedForce = *setup.fixedReading / BaseFactor(setup.settings);
+    }
+    FConnection.SetConnectionMode(quelnet::cmServer);
+    FConnection.SetBaudRate(quelnet::br9600);
+    FConnection.SetParity(quelnet::psNone);
+    FConnection.SetHookExistingPort(true);
+    FConnection.OnGetHookedPortHandle = [this](quelnet::TModbusConnection&, int& handle) {
+        handle = FPty.MasterFd();
+    };
+    FServer = std::make_unique<gauge_sim::GaugeServer>(
+        FConnection, protocol::ServerAddress, FModel, [this] { return Force(); },
+        [](const std::string&) {});
+    FConnection.Open();
+}
+
+SimulatedGauge::~SimulatedGauge() {
+    try {
+        FConnection.Close();
+    } catch (...) {
+        quelnet::ShowException(std::current_exception(), &FConnection);
+    }
+    FServer.reset();
+    FConnection.OnGetHookedPortHandle = nullptr;
+}
+
+double SimulatedGauge::Force() const {
+    if (FFixedForce) {
+        return *FFixedForce;
+    }
+    return FWaveform.At(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count());
+}
+
+} // namespace gauge

@@ -1,0 +1,54 @@
+#pragma once
+// A simulated gauge inside the application, so that every function works without hardware:
+// the simulator's model and server answer on a pseudo-terminal pair of their own, and the
+// client opens the pair's far end as it would open a serial port. It runs on the same
+// main-thread queue as the client: its server's worker waits while the GUI thread builds each
+// reply (EnginePump delivers that), and closing either side keeps those calls running.
+
+#include "gauge_model.h"
+#include "gauge_server.h"
+#include "modbus_connection.h"
+#include "pty_link.h"
+#include "waveform.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace gauge {
+
+struct SimulatedGaugeSetup {
+    gauge_sim::Settings settings;
+    // In the unit of settings.unitIndex. Without it the reading follows pushes and releases.
+    std::optional<double> fixedReading;
+    std::uint32_t seed = 1;
+};
+
+class SimulatedGauge {
+public:
+    // Opens the pair and starts serving; raises std::exception when the system refuses.
+    explicit SimulatedGauge(const SimulatedGaugeSetup& setup);
+    // Stops serving, then closes the pair.
+    ~SimulatedGauge();
+    SimulatedGauge(const SimulatedGauge&) = delete;
+    SimulatedGauge& operator=(const SimulatedGauge&) = delete;
+
+    // The path a client opens.
+    const std::string& FarEnd() const { return FPty.FarEnd(); }
+
+private:
+    double Force() const;
+
+    gauge_sim::PtyLink FPty;
+    gauge_sim::GaugeModel FModel;
+    gauge_sim::PushReleaseWaveform FWaveform;
+    std::optional<double> FFixedForce;
+    std::chrono::steady_clock::time_point FStart;
+    quelnet::TModbusConnection FConnection;
+    // Unregisters from FConnection, so it goes first.
+    std::unique_ptr<gauge_sim::GaugeServer> FServer;
+};
+
+} // namespace gauge

@@ -1,0 +1,124 @@
+// The link online against a simulated gauge: the command-line gauge-sim over a pseudo-terminal
+// pair, and the one the link starts inside the application for "Simulated gauge".
+#include "gauge_protocol.h"
+#include "link_test_support.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+namespace gauge::testing_support {
+namespace {
+
+using namespace gauge::protocol;
+
+enum class Source { GaugeSim, InApp };
+
+void PrintTo(Source source, std::ostream* out) {
+    *out << (source == Source::GaugeSim ? "gauge-sim" : "in-app simulated gauge");
+}
+
+class OnlineTest : public LinkTest, public ::testing::WithParamInterface<Source> {
+protected:
+    // Starts the gauge and goes online to it; a fixed reading, or pushes and releases.
+    void Connect(std::optional<double> reading) {
+        if (GetParam() == Source::GaugeSim) {
+            sim = MakeGaugeSim(reading);
+            ASSERT_TRUE(sim->Start());
+            link.GoOnline(LinkPath);
+        } else {
+            link.SetSimulatedGauge(InAppSetup(reading));
+            link.GoOnline(QStringLiteral("Simulated gauge"));
+        }
+        ASSERT_TRUE(link.IsOnline());
+    }
+
+    double Reading() const { return 区域.toDouble(link.Map().文本().实时读数显示); }
+
+    GaugeLink link{nullptr, 区域};
+    std::unique_ptr<GaugeSimProcess> sim;
+};
+
+TEST_P(OnlineTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
+    const Family& f = ThisFamily();
+    const int places = f.places[0];
+    EXPECT_TRUE(link.Map().文本().实时读数显示.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(Connect(12.5));
+    ASSERT_TRUE(WaitForReplies(link, 2));
+
+    const DisplayTexts& t = link.Map().文本();
+    EXPECT_EQ(t.型号显示, f.model);
+    EXPECT_EQ(t.单位显示0, f.units[0]);
+    EXPECT_EQ(t.单位显示1, f.units[0]);
+    EXPECT_EQ(t.实时读数显示, Text(12.5, places));
+    EXPECT_EQ(t.上限显示, Text(f.settings.upperLimit, places));
+    EXPECT_EQ(t.下限显示, Text(f.settings.lowerLimit, places));
+    EXPECT_EQ(t.最小存储值显示, Text(0.0, places));
+    EXPECT_EQ(t.最小峰值保持值显示, Text(f.settings.minPeakHold, places));
+    EXPECT_EQ(t.重力加速度值显示, Text(f.settings.gravity, places));
+    EXPECT_EQ(link.Map().当前小数位数(), places);
+    EXPECT_DOUBLE_EQ(link.Map().当前上限(), f.settings.upperLimit);
+    EXPECT_DOUBLE_EQ(link.Map().当前下限(), f.settings.lowerLimit);
+}
+
+TEST_P(OnlineTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
+    const Family& f = ThisFamily();
+    const double toUnit2 = gauge_sim::UnitFactor(f.settings.variant, 2, f.settings.gravity);
+    ASSERT_NO_FATAL_FAILURE(Connect(12.5));
+    ASSERT_TRUE(WaitForReplies(link));
+    const DisplayTexts& t = link.Map().文本();
+    ASSERT_EQ(t.最小存储值显示, Text(0.0, f.places[0]));
+
+    ASSERT_TRUE(PressAndSettle(link, KeyMemo));
+    EXPECT_EQ(t.最小存储值显示, Text(12.5, f.places[0]));
+
+    ASSERT_TRUE(PressAndSettle(link, KeyUnit));
+    EXPECT_EQ(t.单位显示0, f.units[2]);
+    EXPECT_EQ(t.单位显示1, f.units[2]);
+    EXPECT_EQ(link.Map().当前小数位数(), f.places[2]);
+    EXPECT_EQ(t.实时读数显示, Text(12.5 * toUnit2, f.places[2]));
+    EXPECT_EQ(t.最小存储值显示, Text(12.5 * toUnit2, f.places[2]));
+    EXPECT_EQ(t.上限显示, Text(f.settings.upperLimit * toUnit2, f.places[2]));
+
+    ASSERT_TRUE(PressAndSettle(link, KeyZero));
+    EXPECT_EQ(t.实时读数显示, Text(0.0, f.places[2]));
+    EXPECT_EQ(t.最小存储值显示, Text(12.5 * toUnit2, f.places[2]));
+}
+
+// The live reading pushes and releases every six seconds; with the peak held it never falls,
+// over a whole cycle, and it falls again once the peak is let go.
+TEST_P(OnlineTest, PeakHoldsTheHighestReading) {
+    ASSERT_NO_FATAL_FAILURE(Connect(std::nullopt));
+    ASSERT_TRUE(WaitForReplies(link));
+
+    ASSERT_TRUE(PressAndSettle(link, KeyPeak));
+    std::vector<double> held{Reading()};
+    QSignalSpy replies(&link, &GaugeLink::replyDecoded);
+    const int cycle = static_cast<int>(gauge_sim::PushReleaseWaveform::CycleSeconds * 1000 /
+                                       GaugeLink::PollIntervalMs);
+    const auto holding =
+        QObject::connect(&link, &GaugeLink::replyDecoded, [&] { held.push_back(Reading()); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() > cycle + 5; }, 3 * WaitMs));
+    EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
+    // A push reaches at least 0.6 of the upper limit.
+    EXPECT_GT(held.back(), 0.5 * ThisFamily().settings.upperLimit);
+
+    QObject::disconnect(holding);
+    ASSERT_TRUE(PressAndSettle(link, KeyPeak));
+    double last = Reading();
+    bool fell = false;
+    QObject::connect(&link, &GaugeLink::replyDecoded, [&] {
+        fell = fell || Reading() < last;
+        last = Reading();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fell; }, 3 * WaitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(, OnlineTest, ::testing::Values(Source::GaugeSim, Source::InApp),
+                         [](const auto& info) {
+                             return info.param == Source::GaugeSim ? "GaugeSim" : "InApp";
+                         });
+
+} // namespace
+} // namespace gauge::testing_support
