@@ -68,6 +68,11 @@ void CurveChart::SetUpLook() {
     StyleAxis(*xAxis);
     StyleAxis(*yAxis);
     xAxis->setTicker(QSharedPointer<ElapsedTimeTicker>::create());
+    // Room for half a time label right of the plot: a label the chart cannot show whole is left
+    // out, and the newest time sits at the right end.
+    const int halfLabel =
+        QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("000:00:00")) / 2;
+    axisRect()->setMinimumMargins(QMargins(0, 0, halfLabel + 4, 0));
     yAxis->setTicker(QSharedPointer<MinorTickTicker>::create(纵轴小刻度));
 
     FTitle = new QCPTextElement(this, QStringLiteral("    "));

@@ -54,7 +54,10 @@ void CurveChart::打印到(QPainter& painter, const QRectF& page) {
     const double scale = std::min(page.width() / size.width(), page.height() / size.height());
     painter.save();
     painter.translate(page.left() + (page.width() - size.width() * scale) / 2.0, page.top());
-    painter.scale(scale, scale);
+    // A picture plays back enlarged by the target's resolution over its own: undo that.
+    const QPaintDevice& target = *painter.device();
+    painter.scale(scale * picture.logicalDpiX() / target.logicalDpiX(),
+                  scale * picture.logicalDpiY() / target.logicalDpiY());
     painter.drawPicture(0, 0, picture);
     painter.restore();
 }
