@@ -50,6 +50,9 @@ CurveChart::CurveChart(QWidget* parent, const QLocale& locale)
     axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
     axisRect()->setRangeZoom(Qt::Horizontal);
     setNoAntialiasingOnDrag(true);
+    // The track's line of width 2 drawn as one polyline costs seconds a replot once a test has
+    // tens of thousands of points (every join is stroked); as separate segments, milliseconds.
+    setPlottingHint(QCP::phFastPolylines, true);
     setMouseTracking(true);
     for (QCPAxis* axis : {xAxis, yAxis})
         connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
