@@ -21,6 +21,11 @@ const QColor Ink(220, 220, 220);
 const QColor AxisPen(160, 160, 160);
 const QColor GridPen(75, 75, 75);
 
+// What each channel carries for one reading: the reading, +upper, -upper, +lower, -lower, 0.
+std::array<double, 通道数> ChannelValues(double 读数, double 上限, double 下限) {
+    return {可画值(读数), 可画值(上限), 可画值(-上限), 可画值(下限), 可画值(-下限), 0.0};
+}
+
 void StyleAxis(QCPAxis& axis) {
     axis.setBasePen(QPen(AxisPen));
     axis.setTickPen(QPen(AxisPen));
@@ -172,8 +177,7 @@ void CurveChart::ApplyRanges() {
 void CurveChart::加入样本(double x, double 读数, double 上限, double 下限) {
     if (!std::isfinite(x))
         return;
-    const std::array<double, 通道数> values{可画值(读数), 可画值(上限),  可画值(-上限),
-                                            可画值(下限), 可画值(-下限), 0.0};
+    const std::array<double, 通道数> values = ChannelValues(读数, 上限, 下限);
     追加点(*FGraphs[力值]->data(), x, values[力值]);
     for (std::size_t i = 上限正; i < 通道数; ++i)
         延长或追加(*FGraphs[i]->data(), x, values[i]);
@@ -199,28 +203,26 @@ void CurveChart::绘制测试(std::span<const double> x, std::span<const double>
     const bool sorted =
         std::is_sorted(track.cbegin(), track.cend(), qcpLessThanSortKey<QCPGraphData>);
     FGraphs[力值]->data()->set(track, sorted);
-
-    const std::array<double, 通道数> lines{0.0,          可画值(上限),  可画值(-上限),
-                                           可画值(下限), 可画值(-下限), 0.0};
-    bool found = false;
-    const QCPRange times = FGraphs[力值]->data()->keyRange(found);
-    for (std::size_t i = 上限正; i < 通道数; ++i) {
-        QCPGraphDataContainer& data = *FGraphs[i]->data();
-        if (found)
-            设为水平线(data, times.lower, times.upper, lines[i]);
-        else
-            data.clear();
-    }
     FHover->隐藏();
-    if (!found) {
+    if (track.isEmpty()) {
+        for (std::size_t i = 上限正; i < 通道数; ++i)
+            FGraphs[i]->data()->clear();
         ApplyRanges();
         return;
     }
 
+    // The limit and zero lines span the rows' times.
+    const auto [first, last] =
+        std::minmax_element(track.cbegin(), track.cend(), qcpLessThanSortKey<QCPGraphData>);
+    const std::array<double, 通道数> lines = ChannelValues(0.0, 上限, 下限);
+    for (std::size_t i = 上限正; i < 通道数; ++i)
+        设为水平线(*FGraphs[i]->data(), first->key, last->key, lines[i]);
+
     // Tracked as if the rows had come one by one: the latest in view, every value shown.
-    FAutoX = 滚动到(FAutoX, times.upper);
-    const QCPRange values = FGraphs[力值]->data()->valueRange(found);
-    if (found) {
+    FAutoX = 滚动到(FAutoX, last->key);
+    bool anyValue = false;
+    const QCPRange values = FGraphs[力值]->data()->valueRange(anyValue);
+    if (anyValue) {
         FAutoY = 扩展到(FAutoY, values.lower);
         FAutoY = 扩展到(FAutoY, values.upper);
     }
