@@ -1,0 +1,187 @@
+// The curve chart under a long test: resident memory at a million live samples (against six
+// plain channels of a million points each), the cost of one live sample, a replot of 65,535 and
+// of 1,000,000 points, and drawing a stored test of that many rows (set and replot).
+
+#include "curve_chart.h"
+#include "elapsed_time_ticker.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using gauge::CurveChart;
+
+constexpr int Million = 1000000;
+constexpr double 秒 = 1.0 / gauge::每天秒数;
+
+double SampleX(int k) {
+    return 0.2 * (k - 1) * 秒;
+}
+double Reading(int k) {
+    return 8.0 * std::sin(k / 40.0) + 0.01 * (k % 13);
+}
+
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+double Settled() {
+    malloc_trim(0);
+    return ResidentMiB();
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+// Wall time and this thread's CPU time of `work`, in milliseconds: the machine may be shared,
+// and the CPU time tells what the chart itself costs.
+struct Cost {
+    double wall;
+    double cpu;
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+template <typename Work> Cost Measure(Work&& work) {
+    const auto start = Clock::now();
+    const double cpu = ThreadCpuMs();
+    work();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+            ThreadCpuMs() - cpu};
+}
+
+// Medians of seven runs.
+template <typename Work> Cost Median(Work&& work) {
+    std::vector<double> wall, cpu;
+    for (int round = 0; round < 7; ++round) {
+        const Cost cost = Measure(work);
+        wall.push_back(cost.wall);
+        cpu.push_back(cost.cpu);
+    }
+    return {Percentile(wall, 0.5), Percentile(cpu, 0.5)};
+}
+
+void ShowChart(CurveChart& chart) {
+    chart.resize(1000, 600);
+    chart.show();
+    QApplication::processEvents();
+}
+
+void LiveMemory() {
+    const double before = Settled();
+    {
+        CurveChart chart;
+        ShowChart(chart);
+        chart.重置测试曲线(10.6);
+        for (int k = 1; k <= Million; ++k)
+            chart.加入样本(SampleX(k), Reading(k), 10.6, 4.2);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        int limitPoints = 0;
+        for (int c = gauge::上限正; c < static_cast<int>(gauge::通道数); ++c)
+            limitPoints += chart.graph(c)->data()->size();
+        const double after = ResidentMiB();
+        std::printf("chart with 1,000,000 live samples: resident %.1f MiB (+%.1f MiB for the "
+                    "chart), track %d points, five limit/zero channels %d points together\n",
+                    after, after - before, chart.Graph(gauge::力值)->data()->size(), limitPoints);
+    }
+    const double plainBefore = Settled();
+    {
+        // What six channels of a point per sample would hold.
+        QCustomPlot plain;
+        for (int c = 0; c < 6; ++c)
+            plain.addGraph();
+        const double limits[6] = {0, 10.6, -10.6, 4.2, -4.2, 0};
+        for (int k = 1; k <= Million; ++k)
+            for (int c = 0; c < 6; ++c)
+                plain.graph(c)->addData(SampleX(k), c == 0 ? Reading(k) : limits[c]);
+        std::printf("for comparison, six plain channels of 1,000,000 points: +%.1f MiB\n",
+                    ResidentMiB() - plainBefore);
+    }
+}
+
+void SampleCost() {
+    CurveChart chart;
+    ShowChart(chart);
+    chart.重置测试曲线(10.6);
+    std::vector<double> ns;
+    ns.reserve(Million);
+    for (int k = 1; k <= Million; ++k) {
+        const auto start = Clock::now();
+        chart.加入样本(SampleX(k), Reading(k), 10.6, 4.2);
+        ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        // The event loop runs between samples in the program; now and then here too.
+        if (k % 5000 == 0)
+            QApplication::processEvents();
+    }
+    std::printf("加入样本 over 1,000,000 samples: median %.0f ns, p99 %.0f ns, max %.0f us\n",
+                Percentile(ns, 0.5), Percentile(ns, 0.99), Percentile(ns, 1.0) / 1000.0);
+}
+
+struct StoredTest {
+    std::vector<double> x, readings;
+};
+
+StoredTest Rows(int count) {
+    StoredTest test;
+    test.x.resize(static_cast<std::size_t>(count));
+    test.readings.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        test.x[static_cast<std::size_t>(i)] = SampleX(i + 1);
+        test.readings[static_cast<std::size_t>(i)] = Reading(i + 1);
+    }
+    return test;
+}
+
+void Replots(int count) {
+    const StoredTest test = Rows(count);
+    CurveChart chart;
+    ShowChart(chart);
+    chart.清除曲线();
+    chart.设置Y轴(-12.72, 25.44);
+    chart.设置X轴跨度(test.x.back());
+
+    const Cost draw = Median([&] {
+        chart.绘制测试(test.x, test.readings, 10.6, 4.2);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+    });
+    const Cost whole = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
+    // A live view: the last ten minutes of the test.
+    chart.设置X轴(test.x.back() - 1.0 / 144.0, 1.0 / 144.0);
+    const Cost window = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
+    std::printf("%9d points (medians of 7, wall / CPU ms): replot of the whole test %.1f / %.1f, "
+                "of its last 10 minutes %.1f / %.1f; 绘制测试 (set + replot) %.1f / %.1f\n",
+                count, whole.wall, whole.cpu, window.wall, window.cpu, draw.wall, draw.cpu);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    LiveMemory();
+    SampleCost();
+    Replots(65535);
+    Replots(Million);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// How the axes follow live points: the time axis scrolls smoothly, keeping its span, so that a
+// point past its right end becomes the right end; the value axis widens to take in a value
+// beyond its ends and never shrinks by itself.
+
+#include <qcustomplot.h>
+
+namespace gauge {
+
+QCPRange 滚动到(const QCPRange& range, double x);
+QCPRange 扩展到(const QCPRange& range, double v);
+
+} // namespace gauge

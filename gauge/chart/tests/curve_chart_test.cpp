@@ -1,0 +1,290 @@
+#include "chart_test_support.h"
+#include "curve_chart.h"
+#include "elapsed_time_ticker.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace gauge {
+namespace {
+
+constexpr double 秒 = 1.0 / 每天秒数;
+constexpr double 十分钟 = 1.0 / 144.0;
+
+// The x of live sample k (1-based): 0.2 s apart from 0.
+double SampleX(int k) {
+    return 0.2 * (k - 1) * 秒;
+}
+
+// The value the drawn line has at x: a point's value, or the straight line between its
+// neighbours, as the chart draws it.
+double ValueAt(const QCPGraph& graph, double x) {
+    const QCPGraphDataContainer& data = *graph.data();
+    auto after = data.findBegin(x, false);
+    if (after == data.constEnd())
+        return std::numeric_limits<double>::quiet_NaN();
+    if (after->key == x || after == data.constBegin())
+        return after->key == x ? after->value : std::numeric_limits<double>::quiet_NaN();
+    const auto before = after - 1;
+    return before->value +
+           (after->value - before->value) * (x - before->key) / (after->key - before->key);
+}
+
+TEST(CurveChart, HasTheSixChannelsInTheirOrderWithTheirLook) {
+    CurveChart chart;
+    EXPECT_EQ(chart.objectName(), QStringLiteral("曲线显示"));
+    ASSERT_EQ(chart.graphCount(), 6);
+    struct Expected {
+        通道 channel;
+        const char* name;
+        const char* title;
+        QColor colour; // of the form, or our pick where it leaves the chart's default
+        double width;
+        bool inLegend;
+    };
+    const QColor downLimit = QColor::fromRgb(0, 128, 255); // colour value 16744448
+    const Expected expected[] = {
+        {力值, "力值", "Track", QColor(0, 255, 0), 2, true},
+        {上限正, "上限正", "Um limit", {}, 1, true},
+        {上限负, "上限负", "上限压", {}, 1, false},
+        {下限正, "下限正", "Down limit", downLimit, 1, false},
+        {下限负, "下限负", "Down limit", downLimit, 1, true},
+        {零刻度, "零刻度", "Zero", QColor(255, 255, 0), 1, true},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const QCPGraph* graph = chart.Graph(e.channel);
+        EXPECT_EQ(graph, chart.graph(e.channel));
+        EXPECT_EQ(graph->objectName(), QString::fromUtf8(e.name));
+        EXPECT_EQ(graph->name(), QString::fromUtf8(e.title));
+        if (e.colour.isValid()) {
+            EXPECT_EQ(graph->pen().color(), e.colour);
+        }
+        EXPECT_DOUBLE_EQ(graph->pen().widthF(), e.width);
+        EXPECT_EQ(chart.legend->hasItemWithPlottable(graph), e.inLegend);
+        EXPECT_EQ(graph->keyAxis(), chart.xAxis);
+        EXPECT_EQ(graph->valueAxis(), chart.yAxis);
+    }
+    // The two upper limit lines share a colour that differs from the other channels'.
+    const QColor upper = chart.Graph(上限正)->pen().color();
+    EXPECT_EQ(chart.Graph(上限负)->pen().color(), upper);
+    for (const 通道 other : {力值, 下限正, 零刻度})
+        EXPECT_NE(chart.Graph(other)->pen().color(), upper);
+    EXPECT_TRUE(chart.legend->visible());
+    EXPECT_EQ(chart.legend->itemCount(), 4);
+}
+
+TEST(CurveChart, StartsWithTheAxesOfTheForm) {
+    CurveChart chart;
+    EXPECT_EQ(chart.标题(), QStringLiteral("    "));
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -10.0);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().size(), 20.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 1.0 / 24.0);
+    EXPECT_TRUE(chart.xAxis->ticker().dynamicCast<ElapsedTimeTicker>());
+    EXPECT_TRUE(chart.yAxis->ticker().dynamicCast<MinorTickTicker>());
+    EXPECT_FALSE(chart.手动视图());
+}
+
+TEST(CurveChart, ClearAndResetLeaveTheAxesAsTheProgramSetsThem) {
+    CurveChart chart;
+    chart.设置Y轴(-3.0, 7.0);
+    chart.设置X轴(5 * 秒, 2 * 秒);
+    for (int k = 1; k <= 10; ++k)
+        chart.加入样本(SampleX(k), k, 4, 2);
+    const QCPRange values = chart.yAxis->range();
+
+    chart.清除曲线();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 十分钟);
+    EXPECT_EQ(chart.yAxis->range(), values); // the value axis is left alone
+
+    for (int k = 1; k <= 10; ++k)
+        chart.加入样本(SampleX(k), k, 4, 2);
+    chart.设置X轴(0.5, 0.25);
+    chart.重置测试曲线(10.6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 十分钟);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -12.72);
+    EXPECT_NEAR(chart.yAxis->range().size(), 25.44, 1e-12);
+}
+
+TEST(CurveChart, KeepsItsOwnSpanWhenTheProgramAsksForNoneOrANegativeOne) {
+    struct Case {
+        double upperLimit;
+        double lower; // -1.2 U; the span of 2.4 U is refused, the last one stays
+    };
+    for (const Case& c : {Case{0.0, 0.0}, Case{-5.0, 6.0}}) {
+        CurveChart chart;
+        chart.重置测试曲线(c.upperLimit);
+        EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, c.lower) << c.upperLimit;
+        EXPECT_DOUBLE_EQ(chart.yAxis->range().size(), 20.0) << c.upperLimit;
+        chart.加入样本(0, -30, c.upperLimit, 0); // still draws and tracks
+        EXPECT_TRUE(chart.yAxis->range().contains(-30)) << c.upperLimit;
+    }
+    CurveChart chart;
+    for (const double bad : {0.0, -1.0, qQNaN(), qInf()})
+        chart.设置X轴跨度(bad);
+    chart.设置X轴最小值(qQNaN());
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 1.0 / 24.0);
+}
+
+TEST(CurveChart, PlacesTheSixPointsOfALiveSampleAtItsTime) {
+    CurveChart chart;
+    chart.重置测试曲线(10.6);
+    const double readings[] = {0.0, 3.25, -7.5, 11.0};
+    for (int k = 1; k <= 4; ++k)
+        chart.加入样本(SampleX(k), readings[k - 1], 10.6, 4.2);
+
+    const QCPGraphDataContainer& track = *chart.Graph(力值)->data();
+    ASSERT_EQ(track.size(), 4);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_DOUBLE_EQ(track.at(k - 1)->key, SampleX(k));
+        EXPECT_DOUBLE_EQ(track.at(k - 1)->value, readings[k - 1]);
+    }
+    // The sixth sample lies 1 s after the first: the caller's clock runs at 0.2 s a sample.
+    EXPECT_EQ(经过时间文本(SampleX(6) * 每天秒数), QStringLiteral("00:00:01"));
+    const std::pair<通道, double> lines[] = {
+        {上限正, 10.6}, {上限负, -10.6}, {下限正, 4.2}, {下限负, -4.2}, {零刻度, 0.0}};
+    for (const auto& [channel, value] : lines) {
+        const QCPGraph& graph = *chart.Graph(channel);
+        EXPECT_DOUBLE_EQ(graph.data()->constBegin()->key, SampleX(1)) << channel;
+        EXPECT_DOUBLE_EQ((graph.data()->constEnd() - 1)->key, SampleX(4)) << channel;
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_DOUBLE_EQ(ValueAt(graph, SampleX(k)), value) << channel << " sample " << k;
+    }
+}
+
+TEST(CurveChart, LimitChannelsKeepOnlyTheirChangesYetDrawTheSameLines) {
+    CurveChart chart;
+    chart.重置测试曲线(10);
+    // Limits as a gauge reports them: a change of the upper limit at sample 5000, of the lower
+    // one at 8000 and back at 8001.
+    const int samples = 10000;
+    auto upperAt = [](int k) { return k < 5000 ? 10.0 : 12.5; };
+    auto lowerAt = [](int k) { return k == 8000 ? 3.0 : 2.0; };
+    for (int k = 1; k <= samples; ++k)
+        chart.加入样本(SampleX(k), (k % 7) - 3.0, upperAt(k), lowerAt(k));
+
+    EXPECT_EQ(chart.Graph(力值)->data()->size(), samples);
+    for (const 通道 channel : {上限正, 上限负, 下限正, 下限负, 零刻度})
+        EXPECT_LE(chart.Graph(channel)->data()->size(), 5) << channel;
+    // The line through the kept points passes through every sample's point.
+    for (int k = 1; k <= samples; ++k) {
+        const double x = SampleX(k);
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(上限正), x), upperAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(上限负), x), -upperAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(下限正), x), lowerAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(下限负), x), -lowerAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(零刻度), x), 0.0) << k;
+    }
+    // Between two samples across a change the line slopes as it would through every point.
+    const double between = (SampleX(4999) + SampleX(5000)) / 2;
+    EXPECT_NEAR(ValueAt(*chart.Graph(上限正), between), 11.25, 1e-9);
+}
+
+TEST(CurveChart, TimeAxisScrollsOncePointsPassItsRightEnd) {
+    CurveChart chart;
+    chart.重置测试曲线(10);
+    const int inView = 3001; // 600.0 s, the right end of ten minutes
+    for (int k = 1; k <= inView; ++k)
+        chart.加入样本(SampleX(k), 1, 10, 5);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 十分钟);
+
+    for (int k = inView + 1; k <= inView + 50; ++k) {
+        chart.加入样本(SampleX(k), 1, 10, 5);
+        ASSERT_DOUBLE_EQ(chart.xAxis->range().upper, SampleX(k)) << k;
+        ASSERT_NEAR(chart.xAxis->range().size(), 十分钟, 1e-12) << k;
+    }
+}
+
+TEST(CurveChart, ValueAxisWidensForValuesBeyondItAndNeverShrinks) {
+    CurveChart chart;
+    chart.重置测试曲线(10.6);
+    chart.加入样本(0, 50, 10.6, 2);
+    EXPECT_GE(chart.yAxis->range().upper, 50.0);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -12.72);
+    chart.加入样本(秒, -40, 10.6, 2);
+    EXPECT_LE(chart.yAxis->range().lower, -40.0);
+    const QCPRange widened = chart.yAxis->range();
+    chart.加入样本(2 * 秒, 1, 10.6, 2);
+    EXPECT_EQ(chart.yAxis->range(), widened);
+    chart.加入样本(3 * 秒, 1, 30, 2); // a limit beyond the axis shows too
+    EXPECT_GE(chart.yAxis->range().upper, 50.0);
+    EXPECT_LE(chart.yAxis->range().lower, -40.0);
+}
+
+TEST(CurveChart, ValuesThatAreNotFiniteLeaveGaps) {
+    CurveChart chart;
+    chart.加入样本(0, 1, 5, 2);
+    chart.加入样本(秒, qQNaN(), qInf(), 2);
+    chart.加入样本(qQNaN(), 1, 5, 2); // no time: nothing to place
+    chart.加入样本(2 * 秒, 1, 5, 2);
+    const QCPGraphDataContainer& track = *chart.Graph(力值)->data();
+    ASSERT_EQ(track.size(), 3);
+    EXPECT_TRUE(std::isnan(track.at(1)->value));
+    EXPECT_TRUE(std::isnan(ValueAt(*chart.Graph(上限正), 秒)));
+    EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(上限正), 2 * 秒), 5.0);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -10.0);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().upper, 10.0);
+}
+
+TEST(CurveChart, DrawsAStoredTestWholeBeyond65535Rows) {
+    CurveChart chart;
+    chart.重置测试曲线(20);
+    const std::size_t rows = 100000;
+    std::vector<double> x(rows), readings(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        x[i] = 0.2 * static_cast<double>(i) * 秒;
+        readings[i] = static_cast<double>(i % 1000) / 100.0 - 5.0;
+    }
+    chart.设置X轴跨度(x.back());
+    chart.绘制测试(x, readings, 10.6, 4.5);
+
+    const QCPGraphDataContainer& track = *chart.Graph(力值)->data();
+    ASSERT_EQ(track.size(), static_cast<int>(rows));
+    for (const std::size_t i :
+         {std::size_t{0}, std::size_t{65534}, std::size_t{65535}, std::size_t{65536}, rows - 1}) {
+        EXPECT_DOUBLE_EQ(track.at(static_cast<int>(i))->key, x[i]) << i;
+        EXPECT_DOUBLE_EQ(track.at(static_cast<int>(i))->value, readings[i]) << i;
+    }
+    const std::pair<通道, double> lines[] = {
+        {上限正, 10.6}, {上限负, -10.6}, {下限正, 4.5}, {下限负, -4.5}, {零刻度, 0.0}};
+    for (const auto& [channel, value] : lines)
+        for (const std::size_t i : {std::size_t{0}, rows / 3, rows - 1})
+            EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(channel), x[i]), value)
+                << channel << " row " << i;
+    // The program's axes hold: the test fits them.
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().upper, x.back());
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -24.0);
+
+    // A second test replaces the first; a test without rows leaves every channel empty.
+    chart.绘制测试(std::span(x).first(3), std::span(readings).first(3), 1, 0.5);
+    EXPECT_EQ(chart.Graph(力值)->data()->size(), 3);
+    chart.绘制测试({}, {}, 1, 0.5);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
+}
+
+TEST(CurveChart, ReplayAddsOneRowAtATime) {
+    CurveChart chart;
+    chart.清除曲线();
+    chart.设置X轴跨度(100 * 0.1 * 秒);
+    for (int i = 1; i <= 100; ++i) {
+        chart.加入复查点(i * 0.1 * 秒, i / 10.0, 10.6, 4);
+        ASSERT_EQ(chart.Graph(力值)->data()->size(), i);
+    }
+    EXPECT_DOUBLE_EQ((chart.Graph(力值)->data()->constEnd() - 1)->value, 10.0);
+    EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(下限负), 5 * 秒), -4.0);
+    EXPECT_NEAR(chart.xAxis->range().upper, 10 * 秒, 1e-15);
+}
+
+} // namespace
+} // namespace gauge
