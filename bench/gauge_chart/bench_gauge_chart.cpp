@@ -166,7 +166,7 @@ void Replots(int count) {
     });
     const Cost whole = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
     // A live view: the last ten minutes of the test.
-    chart.设置X轴(test.x.back() - 1.0 / 144.0, 1.0 / 144.0);
+    chart.设置X轴(test.x.back() - gauge::清除后X跨度, gauge::清除后X跨度);
     const Cost window = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
     std::printf("%9d points (medians of 7, wall / CPU ms): replot of the whole test %.1f / %.1f, "
                 "of its last 10 minutes %.1f / %.1f; 绘制测试 (set + replot) %.1f / %.1f\n",

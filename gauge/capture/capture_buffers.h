@@ -4,16 +4,13 @@
 // apart, whatever the real spacing of the gauge's replies was.
 
 #include "test_record.h"
+#include "time_base.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
 namespace gauge {
-
-// Live samples are this far apart; the chart's x axis counts days.
-inline constexpr double 样本间隔秒 = 0.2;
-inline constexpr double 每日秒数 = 86400.0;
 
 class CaptureBuffers {
 public:

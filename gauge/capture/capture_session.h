@@ -62,7 +62,7 @@ public:
     const CaptureBuffers& 缓冲区() const { return F缓冲; }
     qsizetype 样本数() const { return F缓冲.样本数(); }
     // The x of the next sample on the chart, in days: sample k lies at 0.2 (k - 1) s.
-    double 轴时钟() const { return CaptureBuffers::经过时间(F缓冲.样本数()) / 每日秒数; }
+    double 轴时钟() const { return CaptureBuffers::经过时间(F缓冲.样本数()) / 每天秒数; }
 
     // The New dialog's own check: no box may be empty (blanks count as filled).
     static bool 参数完整(const TestTexts& 文本);

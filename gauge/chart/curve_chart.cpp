@@ -12,8 +12,7 @@
 namespace gauge {
 namespace {
 
-constexpr double 十分钟 = 1.0 / 144.0; // days
-constexpr double 一小时 = 1.0 / 24.0;  // the span the form starts with
+constexpr double 一小时 = 1.0 / 24.0; // the span the form starts with
 constexpr int 纵轴小刻度 = 2;
 
 const QColor Backdrop(30, 30, 30);
@@ -121,7 +120,7 @@ void CurveChart::清除曲线() {
         graph->data()->clear();
     FHover->隐藏();
     设置X轴最小值(0.0);
-    设置X轴跨度(十分钟);
+    设置X轴跨度(清除后X跨度);
 }
 
 void CurveChart::重置测试曲线(double 当前上限) {

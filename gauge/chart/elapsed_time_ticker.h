@@ -2,13 +2,13 @@
 // Tick marks for the chart's axes. The time axis holds elapsed time in days (the chart's x unit)
 // and labels it "hh:mm:ss"; the value axis keeps a fixed number of minor ticks.
 
+#include "time_base.h"
+
 #include <QLocale>
 #include <QString>
 #include <qcustomplot.h>
 
 namespace gauge {
-
-inline constexpr double 每天秒数 = 86400.0;
 
 // "hh:mm:ss" of an elapsed time in seconds, with `decimals` (0 to 3) digits of the second after
 // the locale's decimal point. Hours keep counting past a day; a time before 0 gets a "-".

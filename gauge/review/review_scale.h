@@ -2,15 +2,12 @@
 // The axes of a reviewed test. x is in days, as on the live chart: a row lies at its stored
 // elapsed time, the live samples 0.2 s apart.
 
+#include "time_base.h"
+
 #include <QtGlobal>
 #include <span>
 
 namespace gauge {
-
-inline constexpr double 每天秒数 = 86400.0;
-inline constexpr double 样本间隔秒 = 0.2;
-// The x span of the chart after clearing it: ten minutes.
-inline constexpr double 清除后X跨度 = 1.0 / 144.0;
 
 struct ReviewScale {
     double Y最小值 = 0.0;

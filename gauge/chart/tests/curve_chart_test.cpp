@@ -9,7 +9,6 @@ namespace gauge {
 namespace {
 
 constexpr double 秒 = 1.0 / 每天秒数;
-constexpr double 十分钟 = 1.0 / 144.0;
 
 // The x of live sample k (1-based): 0.2 s apart from 0.
 double SampleX(int k) {
@@ -98,7 +97,7 @@ TEST(CurveChart, ClearAndResetLeaveTheAxesAsTheProgramSetsThem) {
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 十分钟);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 清除后X跨度);
     EXPECT_EQ(chart.yAxis->range(), values); // the value axis is left alone
 
     for (int k = 1; k <= 10; ++k)
@@ -108,7 +107,7 @@ TEST(CurveChart, ClearAndResetLeaveTheAxesAsTheProgramSetsThem) {
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 十分钟);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 清除后X跨度);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -12.72);
     EXPECT_NEAR(chart.yAxis->range().size(), 25.44, 1e-12);
 }
@@ -195,12 +194,12 @@ TEST(CurveChart, TimeAxisScrollsOncePointsPassItsRightEnd) {
     for (int k = 1; k <= inView; ++k)
         chart.加入样本(SampleX(k), 1, 10, 5);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 十分钟);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 清除后X跨度);
 
     for (int k = inView + 1; k <= inView + 50; ++k) {
         chart.加入样本(SampleX(k), 1, 10, 5);
         ASSERT_DOUBLE_EQ(chart.xAxis->range().upper, SampleX(k)) << k;
-        ASSERT_NEAR(chart.xAxis->range().size(), 十分钟, 1e-12) << k;
+        ASSERT_NEAR(chart.xAxis->range().size(), 清除后X跨度, 1e-12) << k;
     }
 }
 
