@@ -1,0 +1,23 @@
+#include "gauge_application.h"
+
+namespace gauge {
+
+GaugeApplication::GaugeApplication(int& argc, char** argv, MessageBoxes& boxes)
+    : QApplication(argc, argv), FErrors(boxes) {
+    FErrors.RouteEngineErrors();
+}
+
+bool GaugeApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        FErrors.Show(std::current_exception());
+        return false;
+    }
+}
+
+void GaugeApplication::SetTitle() {
+    QCoreApplication::setApplicationName(QString::fromUtf8(应用程序标题));
+}
+
+} // namespace gauge

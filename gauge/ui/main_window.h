@@ -1,0 +1,103 @@
+#pragma once
+// The main window 主窗: live readout and connection on the left with the test list below,
+// the test tool bar and the chart on the right. The window holds its components, their
+// layout and what is purely its own (captions, button states, the unit panel's place, the
+// test-list buttons' timer, the close question); every click that needs a layer below is a
+// signal for the code that wires the layers in.
+
+#include "main_window_controls.h"
+#include "message_boxes.h"
+#include "test_button_states.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAbstractItemModel;
+class QTimer;
+
+namespace gauge {
+
+struct DisplayTexts;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(MessageBoxes& boxes = 标准消息框(), QWidget* parent = nullptr);
+
+    const MainWindowControls& 控件() const { return F控件; }
+    MessageBoxes& Boxes() const { return FBoxes; }
+
+    // "Digital Torque Meter v8.0" or "Digital Spring Tester v8.0", by the gauge family.
+    static QString Caption();
+
+    // Blanks the captions, places the unit panel, sets the caption. Clearing the chart comes
+    // first and is the chart's.
+    void FormCreate();
+
+    // Online: Online off, Offline and the eight switched keys on; offline the reverse.
+    // 背光 (RzBitBtn3) is never switched.
+    void SetOnlineControls(bool online);
+    void ApplyTestButtons(const TestButtonStates& states);
+    // Blanks the eight captions of the readout; the LED display keeps its text.
+    void BlankCaptions();
+    void ShowTexts(const DisplayTexts& texts);
+    // Fills the port list and keeps the text shown (typed or chosen).
+    void SetPortNames(const QStringList& names);
+
+    // Puts the chart in the placeholder's place (the window takes it) and keeps the unit
+    // panel over its corner.
+    void SetChart(QWidget* chart);
+    void SetTestListModel(QAbstractItemModel* model);
+    // The data grid's columns: PID 40, test time 60, reading 60; kept after every reset.
+    void SetSampleModel(QAbstractItemModel* model);
+    void ApplySampleColumnWidths();
+
+    void ShowDataPanel();
+    void HideDataPanel();
+    // The unit panel: 2 pixels right of the chart's left edge, 32 from the top. Also done by
+    // itself whenever the chart moves or changes size.
+    void PlaceUnitPanel();
+
+    // Timer1, every 100 ms: the six test-list buttons (and their menu items) are enabled while
+    // the test list has at least one row.
+    void Timer1Timer();
+
+    // Called when the operator has confirmed quitting: closes the connection.
+    void SetCloseHook(std::function<void()> hook) { FCloseHook = std::move(hook); }
+
+signals:
+    void onlineClicked();
+    void offlineClicked();
+    // The Tag of the key button clicked: the key code for register 100.
+    void keyClicked(quint16 code);
+    void newTestClicked();
+    void startClicked();
+    void pauseClicked();
+    void stopClicked();
+    void saveClicked();
+    void printClicked();
+    void saveAsClicked();
+    // The six test-list actions, from their buttons and from the popup menu alike.
+    void viewGraphRequested();
+    void redrawRequested();
+    void viewDataRequested();
+    void statisticsRequested();
+    void exportRequested();
+    void deleteRequested();
+
+protected:
+    // FormCloseQuery: quit only when the operator confirms.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectControls();
+    void CentreOnScreen();
+
+    MainWindowControls F控件;
+    MessageBoxes& FBoxes;
+    std::function<void()> FCloseHook;
+    QTimer* FTimer1;
+};
+
+} // namespace gauge

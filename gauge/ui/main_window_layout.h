@@ -1,0 +1,16 @@
+#pragma once
+// The two halves of the main window's layout. Each builds its components, names them, gives
+// them their captions, Tags, sizes and initial states, and records them in the controls.
+
+class QWidget;
+
+namespace gauge {
+
+struct MainWindowControls;
+
+// Left column, 229 wide: readout, connection, values and test-list boxes.
+QWidget* BuildLeftColumn(MainWindowControls& controls, QWidget* parent);
+// Right area: the tool bar over the chart area with its unit panel and data panel.
+QWidget* BuildRightArea(MainWindowControls& controls, QWidget* parent);
+
+} // namespace gauge

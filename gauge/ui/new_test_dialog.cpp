@@ -1,0 +1,98 @@
+#include "new_test_dialog.h"
+
+#include "error_display.h"
+#include "message_boxes.h"
+#include "messages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace gauge {
+namespace {
+
+constexpr int CaptionLeft = 16;
+constexpr int CaptionWidth = 92;
+constexpr int InputLeft = 112;
+constexpr int InputWidth = 262;
+constexpr int RowHeight = 24;
+constexpr int RowTops[] = {12, 42, 72};
+
+// A caption box: an edit box like the input beside it, but never read and never focused.
+QLineEdit* AddCaptionBox(QWidget* parent, const char* name, const QString& text, int top) {
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAccessibleDescription(box->objectName());
+    box->setGeometry(CaptionLeft, top, CaptionWidth, RowHeight);
+    QPalette looksReadOnly = box->palette();
+    looksReadOnly.setColor(QPalette::Base, looksReadOnly.color(QPalette::Window));
+    box->setPalette(looksReadOnly);
+    return box;
+}
+
+QLineEdit* AddInputBox(QWidget* parent, const char* name, int top) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setAccessibleDescription(box->objectName());
+    box->setGeometry(InputLeft, top, InputWidth, RowHeight);
+    return box;
+}
+
+} // namespace
+
+NewTestDialog::NewTestDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget* parent)
+    : QDialog(parent), FBoxes(boxes), FErrors(errors) {
+    setObjectName(QStringLiteral("Frm_New"));
+    setWindowTitle(QStringLiteral("New test"));
+    setFixedSize(390, 148);
+
+    AddCaptionBox(this, "名称标题框", QStringLiteral("Test name"), RowTops[0]);
+    AddCaptionBox(this, "批次标题框", QStringLiteral("Test number"), RowTops[1]);
+    AddCaptionBox(this, "描述标题框", QStringLiteral("Describe"), RowTops[2]);
+    F名称框 = AddInputBox(this, "名称框", RowTops[0]);
+    F批次框 = AddInputBox(this, "批次框", RowTops[1]);
+    F描述框 = AddInputBox(this, "描述框", RowTops[2]);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("RzBitBtn1"));
+    ok->setGeometry(96, 108, 90, 30);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("RzBitBtn2"));
+    cancel->setGeometry(204, 108, 90, 30);
+
+    connect(ok, &QPushButton::clicked, this, &NewTestDialog::RzBitBtn1Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void NewTestDialog::ClearInputs() {
+    F名称框->clear();
+    F批次框->clear();
+    F描述框->clear();
+}
+
+QString NewTestDialog::名称() const {
+    return F名称框->text();
+}
+
+QString NewTestDialog::批次() const {
+    return F批次框->text();
+}
+
+QString NewTestDialog::描述() const {
+    return F描述框->text();
+}
+
+void NewTestDialog::RzBitBtn1Click() {
+    // Blanks count as filled: only an empty box is refused.
+    if (名称().isEmpty() || 批次().isEmpty() || 描述().isEmpty()) {
+        FBoxes.Ask(this, 消息::参数不完整());
+        return;
+    }
+    if (FConfirmHook && !FErrors.Guard(FConfirmHook))
+        return;
+    accept();
+}
+
+} // namespace gauge

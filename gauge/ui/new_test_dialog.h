@@ -1,0 +1,42 @@
+#pragma once
+// "New test": name, batch and description of the test about to be recorded. OK with every box
+// filled hands over to the window's hook and closes once the hook has succeeded; an error of
+// the hook is shown and the dialog stays open for a correction.
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace gauge {
+
+class ErrorDisplay;
+class MessageBoxes;
+
+class NewTestDialog : public QDialog {
+    Q_OBJECT
+public:
+    NewTestDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget* parent = nullptr);
+
+    // Called by OK with every box filled; may raise (a limit that is not a number, say).
+    void SetConfirmHook(std::function<void()> hook) { FConfirmHook = std::move(hook); }
+    // Empties the three input boxes, before the dialog is shown for a new test.
+    void ClearInputs();
+
+    QString 名称() const;
+    QString 批次() const;
+    QString 描述() const;
+
+private:
+    void RzBitBtn1Click();
+
+    MessageBoxes& FBoxes;
+    ErrorDisplay& FErrors;
+    std::function<void()> FConfirmHook;
+    QLineEdit* F名称框;
+    QLineEdit* F批次框;
+    QLineEdit* F描述框;
+};
+
+} // namespace gauge

@@ -1,0 +1,10 @@
+#pragma once
+// The message boxes of the GaugeApplication under test.
+
+#include "recording_message_boxes.h"
+
+namespace gauge::testing {
+
+RecordingMessageBoxes& ApplicationBoxes();
+
+} // namespace gauge::testing

@@ -1,0 +1,215 @@
+// What the main window does by itself: online and test button states, the readout's texts,
+// Timer1, the popup menu, the signals of its buttons and the close question.
+
+#include "main_window_fixture.h"
+#include "register_map.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace gauge {
+namespace {
+
+using testing::MainWindowTest;
+using testing::ValueLabels;
+using testing::WaitMs;
+
+TEST_F(MainWindowTest, OnlineAndOfflineSwitchTheirButtonsAndTheEightKeys) {
+    const char* const switched[] = {"按钮_脱机", "按钮_设置", "按钮_翻转", "按钮_关机", "按钮_单位",
+                                    "按钮_存储", "按钮_查看", "按钮_峰值", "按钮_置零"};
+    for (bool online : {true, false, true}) {
+        window.SetOnlineControls(online);
+        EXPECT_EQ(Button("按钮_联机")->isEnabled(), !online);
+        for (const char* name : switched)
+            EXPECT_EQ(Button(name)->isEnabled(), online) << name;
+        EXPECT_TRUE(Button("RzBitBtn3")->isEnabled()) << "背光 is never switched";
+        EXPECT_FALSE(Button("RzBitBtn3")->isVisible());
+        EXPECT_TRUE(Find("ComComboBox1")->isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
+    DisplayTexts texts;
+    texts.型号显示 = "KR-30";
+    texts.单位显示0 = texts.单位显示1 = "N.m";
+    texts.实时读数显示 = "12.500";
+    texts.上限显示 = "20.000";
+    texts.下限显示 = "5.000";
+    texts.最小存储值显示 = "0.100";
+    texts.最小峰值保持值显示 = "0.200";
+    texts.重力加速度值显示 = "9.807";
+    window.ShowTexts(texts);
+    EXPECT_EQ(Find<QLabel>("型号显示")->text(), QStringLiteral("KR-30"));
+    EXPECT_EQ(Find<QLabel>("单位显示1")->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(Find<QLabel>("最小峰值保持值显示")->text(), QStringLiteral("0.200"));
+    EXPECT_EQ(Find<QLabel>("重力加速度值显示")->text(), QStringLiteral("9.807"));
+
+    window.BlankCaptions();
+    for (const char* name : ValueLabels)
+        EXPECT_TRUE(Find<QLabel>(name)->text().isEmpty()) << name;
+    EXPECT_EQ(Find<QLabel>("实时读数显示")->text(), QStringLiteral("12.500"));
+}
+
+TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
+    TestButtonStates paused;
+    paused.新建标题 = "Canel";
+    paused.暂停标题 = "Continue";
+    paused.暂停 = paused.结束 = paused.保存 = true;
+    window.ApplyTestButtons(paused);
+    EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
+    EXPECT_TRUE(Button("按钮_新建测试")->isEnabled());
+    EXPECT_FALSE(Button("按钮_开始测试")->isEnabled());
+    EXPECT_EQ(Button("按钮_暂停测试")->text(), QStringLiteral("Continue"));
+    EXPECT_TRUE(Button("按钮_暂停测试")->isEnabled());
+    EXPECT_TRUE(Button("按钮_结束测试")->isEnabled());
+    EXPECT_TRUE(Button("按钮_保存测试")->isEnabled());
+
+    window.ApplyTestButtons(TestButtonStates{});
+    EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("New"));
+    EXPECT_EQ(Button("按钮_暂停测试")->text(), QStringLiteral("Pause"));
+    for (const char* name : {"按钮_开始测试", "按钮_暂停测试", "按钮_结束测试", "按钮_保存测试"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, Timer1EnablesTheSixTestListButtonsWhileTheListHasARow) {
+    const char* const six[] = {"查看图表按钮", "重绘图表按钮", "查看数据按钮",
+                               "统计信息按钮", "导出数据按钮", "删除数据按钮"};
+    auto allEnabled = [&](bool enabled) {
+        for (const char* name : six)
+            if (Button(name)->isEnabled() != enabled)
+                return false;
+        return true;
+    };
+    QStandardItemModel tests(0, 11);
+    window.SetTestListModel(&tests);
+    EXPECT_TRUE(allEnabled(false));
+
+    tests.appendRow(new QStandardItem("1"));
+    QElapsedTimer gained;
+    gained.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allEnabled(true); }, WaitMs));
+    RecordProperty("enabled_after_ms", static_cast<int>(gained.elapsed()));
+
+    tests.removeRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allEnabled(false); }, WaitMs));
+    EXPECT_FALSE(Find<QMenu>("PopupMenu1")->actions().first()->isEnabled());
+}
+
+TEST_F(MainWindowTest, TestListGridIsReadOnlyWithColumns55Wide) {
+    QStandardItemModel tests(1, 11);
+    window.SetTestListModel(&tests);
+    auto* grid = Find<QTableView>("RzDBGrid1");
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (int column = 0; column < 11; ++column)
+        EXPECT_EQ(grid->columnWidth(column), 55) << column;
+    tests.setColumnCount(0); // a model read again starts its columns afresh
+    tests.setColumnCount(11);
+    EXPECT_EQ(grid->columnWidth(10), 55);
+}
+
+TEST_F(MainWindowTest, PopupMenuItemsTriggerTheSameActionsAsTheButtons) {
+    QStandardItemModel tests(1, 11);
+    window.SetTestListModel(&tests);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Button("删除数据按钮")->isEnabled(); }, WaitMs));
+
+    auto* grid = Find<QTableView>("RzDBGrid1");
+    EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* menu = Find<QMenu>("PopupMenu1");
+    QStringList texts;
+    for (QAction* item : menu->actions())
+        texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(texts, QStringList({"查看图表", "重绘图表", "-", "查看数据", "统计信息", "-",
+                                  "导出数据", "删除数据"}));
+
+    const struct {
+        const char* button;
+        const char* item;
+        void (MainWindow::*signal)();
+    } actions[] = {
+        {"查看图表按钮", "菜单_查看图表", &MainWindow::viewGraphRequested},
+        {"重绘图表按钮", "菜单_重绘图表", &MainWindow::redrawRequested},
+        {"查看数据按钮", "菜单_查看数据", &MainWindow::viewDataRequested},
+        {"统计信息按钮", "菜单_统计信息", &MainWindow::statisticsRequested},
+        {"导出数据按钮", "菜单_导出数据", &MainWindow::exportRequested},
+        {"删除数据按钮", "菜单_删除数据", &MainWindow::deleteRequested},
+    };
+    for (const auto& action : actions) {
+        QSignalSpy spy(&window, action.signal);
+        QTest::mouseClick(Button(action.button), Qt::LeftButton);
+        Find<QAction>(action.item)->trigger();
+        EXPECT_EQ(spy.count(), 2) << action.item;
+    }
+}
+
+TEST_F(MainWindowTest, ButtonsReportTheirClicksAndKeysTheirTags) {
+    window.SetOnlineControls(true);
+    QSignalSpy keys(&window, &MainWindow::keyClicked);
+    for (const char* key : {"按钮_单位", "按钮_存储", "按钮_峰值", "按钮_置零"})
+        QTest::mouseClick(Button(key), Qt::LeftButton);
+    Button("RzBitBtn3")->click();
+    ASSERT_EQ(keys.count(), 5);
+    QList<int> codes;
+    for (const QList<QVariant>& key : keys)
+        codes << key.at(0).toInt();
+    EXPECT_EQ(codes, QList<int>({4, 5, 7, 8, 2}));
+
+    TestButtonStates everyButton;
+    everyButton.开始 = everyButton.暂停 = everyButton.结束 = everyButton.保存 = true;
+    window.ApplyTestButtons(everyButton);
+    const struct {
+        const char* button;
+        void (MainWindow::*signal)();
+    } clicks[] = {{"按钮_脱机", &MainWindow::offlineClicked},
+                  {"按钮_新建测试", &MainWindow::newTestClicked},
+                  {"按钮_开始测试", &MainWindow::startClicked},
+                  {"按钮_暂停测试", &MainWindow::pauseClicked},
+                  {"按钮_结束测试", &MainWindow::stopClicked},
+                  {"按钮_保存测试", &MainWindow::saveClicked},
+                  {"按钮_打印", &MainWindow::printClicked},
+                  {"按钮_另存为", &MainWindow::saveAsClicked}};
+    for (const auto& click : clicks) {
+        QSignalSpy spy(&window, click.signal);
+        QTest::mouseClick(Button(click.button), Qt::LeftButton);
+        EXPECT_EQ(spy.count(), 1) << click.button;
+    }
+}
+
+TEST_F(MainWindowTest, PortNamesFillTheListAndKeepTheTextShown) {
+    window.SetPortNames({"ttyS0", "Simulated gauge"});
+    auto* ports = Find<QComboBox>("ComComboBox1");
+    EXPECT_EQ(ports->count(), 2);
+    EXPECT_EQ(ports->currentText(), QStringLiteral("COM1"));
+}
+
+TEST_F(MainWindowTest, CloseQuestionCancelKeepsTheWindow) {
+    int hookCalls = 0;
+    window.SetCloseHook([&] { ++hookCalls; });
+    EXPECT_FALSE(window.close()); // the double presses Enter: the default button
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const MessageBoxRequest& box = boxes.shown[0].request;
+    EXPECT_EQ(box.文本, QStringLiteral("Are you sure you want to quit ?  "));
+    EXPECT_EQ(box.标题, QStringLiteral("pop"));
+    EXPECT_EQ(box.图标, QMessageBox::Question);
+    EXPECT_EQ(box.按钮, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.默认按钮, QMessageBox::Cancel);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(hookCalls, 0);
+}
+
+TEST_F(MainWindowTest, CloseQuestionOkClosesAndClosesTheConnection) {
+    int hookCalls = 0;
+    window.SetCloseHook([&] { ++hookCalls; });
+    boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(hookCalls, 1);
+}
+
+} // namespace
+} // namespace gauge

@@ -1,0 +1,157 @@
+// The New-test dialog: its boxes and captions, the message for an empty box, and OK handing
+// over to the window's hook.
+
+#include "error_display.h"
+#include "new_test_dialog.h"
+#include "recording_message_boxes.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace gauge {
+namespace {
+
+using testing::RecordingMessageBoxes;
+
+constexpr int WaitMs = 10000;
+
+class NewTestDialogTest : public ::testing::Test {
+protected:
+    NewTestDialogTest() {
+        dialog.SetConfirmHook([this] {
+            ++hookCalls;
+            if (hookError)
+                throw std::runtime_error(hookError);
+        });
+        dialog.show();
+    }
+
+    QLineEdit* Box(const char* name) {
+        return dialog.findChild<QLineEdit*>(QString::fromUtf8(name));
+    }
+    void Fill(const QString& name, const QString& batch, const QString& description) {
+        Box("名称框")->setText(name);
+        Box("批次框")->setText(batch);
+        Box("描述框")->setText(description);
+    }
+    void Click(const char* name) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+
+    RecordingMessageBoxes boxes;
+    ErrorDisplay errors{boxes};
+    NewTestDialog dialog{boxes, errors};
+    int hookCalls = 0;
+    const char* hookError = nullptr;
+};
+
+TEST_F(NewTestDialogTest, HasItsCaptionSizeBoxesAndButtons) {
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("Frm_New"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New test"));
+    EXPECT_EQ(dialog.size(), QSize(390, 148));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the border is fixed";
+    const struct {
+        const char* caption;
+        const char* text;
+        const char* input;
+    } rows[] = {{"名称标题框", "Test name", "名称框"},
+                {"批次标题框", "Test number", "批次框"},
+                {"描述标题框", "Describe", "描述框"}};
+    for (const auto& row : rows) {
+        QLineEdit* caption = Box(row.caption);
+        QLineEdit* input = Box(row.input);
+        ASSERT_NE(caption, nullptr) << row.caption;
+        ASSERT_NE(input, nullptr) << row.input;
+        EXPECT_EQ(caption->text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(caption->geometry().top(), input->geometry().top());
+        EXPECT_LT(caption->geometry().right(), input->geometry().left()) << "caption on the left";
+        EXPECT_EQ(input->accessibleDescription(), QString::fromUtf8(row.input));
+    }
+    EXPECT_EQ(dialog.findChild<QPushButton*>("RzBitBtn1")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("RzBitBtn2")->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(NewTestDialogTest, OkWithAnEmptyBoxAsksForEveryBoxAndStaysOpen) {
+    const struct {
+        QString name, batch, description;
+    } cases[] = {{"", "B-01", "5N"}, {"Spring", "", "5N"}, {"Spring", "B-01", ""}, {"", "", ""}};
+    for (const auto& entry : cases) {
+        boxes.Reset();
+        Fill(entry.name, entry.batch, entry.description);
+        Click("RzBitBtn1");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const MessageBoxRequest& box = boxes.shown[0].request;
+        EXPECT_EQ(box.文本, QStringLiteral("请确认参数输入完整  "));
+        EXPECT_EQ(box.标题, QStringLiteral("错误"));
+        EXPECT_EQ(box.图标, QMessageBox::Warning);
+        EXPECT_EQ(box.按钮, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(boxes.shown[0].parent, &dialog);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(hookCalls, 0);
+}
+
+TEST_F(NewTestDialogTest, BlanksCountAsFilledOkCallsTheHookAndCloses) {
+    Fill(" ", "  ", "   ");
+    Click("RzBitBtn1");
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.名称(), QStringLiteral(" "));
+    EXPECT_EQ(dialog.批次(), QStringLiteral("  "));
+    EXPECT_EQ(dialog.描述(), QStringLiteral("   "));
+}
+
+TEST_F(NewTestDialogTest, AHookThatRaisesShowsTheErrorAndKeepsTheDialogOpen) {
+    hookError = "'' is not a valid floating point value";
+    Fill("Spring", "B-01", "5N");
+    Click("RzBitBtn1");
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, WaitMs));
+    EXPECT_EQ(boxes.shown[0].request.文本, QString::fromUtf8(hookError));
+    EXPECT_EQ(boxes.shown[0].request.图标, QMessageBox::Critical);
+    EXPECT_EQ(dialog.名称(), QStringLiteral("Spring")) << "what was typed stays for a retry";
+}
+
+TEST_F(NewTestDialogTest, CancelClosesAndDoesNothingElse) {
+    Fill("Spring", "", "");
+    Click("RzBitBtn2");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(hookCalls, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(NewTestDialogPlace, CentredOnTheMainWindow) {
+    RecordingMessageBoxes boxes;
+    ErrorDisplay errors(boxes);
+    QWidget window;
+    window.setGeometry(50, 40, 600, 450); // within the smallest screen
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    NewTestDialog dialog(boxes, errors, &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - window.frameGeometry().center();
+    // Without a window manager Qt allows for a guessed frame (10 wide, 40 high).
+    EXPECT_LE(std::abs(offset.x()), 10);
+    EXPECT_LE(std::abs(offset.y()), 40);
+}
+
+TEST_F(NewTestDialogTest, ClearInputsEmptiesTheThreeBoxesAndKeepsTheCaptions) {
+    Fill("Spring", "B-01", "5N");
+    dialog.ClearInputs();
+    EXPECT_TRUE(dialog.名称().isEmpty());
+    EXPECT_TRUE(dialog.批次().isEmpty());
+    EXPECT_TRUE(dialog.描述().isEmpty());
+    EXPECT_EQ(Box("名称标题框")->text(), QStringLiteral("Test name"));
+}
+
+} // namespace
+} // namespace gauge
