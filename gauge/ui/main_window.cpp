@@ -118,7 +118,7 @@ void MainWindow::SetOnlineControls(bool online) {
         switched->setEnabled(online);
 }
 
-void MainWindow::ApplyTestButtons(const TestButtonStates& states) {
+void MainWindow::ApplyTestButtons(const TestButtons& states) {
     const MainWindowControls& c = F控件;
     c.按钮_新建测试->setText(states.新建标题);
     c.按钮_新建测试->setEnabled(true);

@@ -7,7 +7,7 @@
 
 #include "main_window_controls.h"
 #include "message_boxes.h"
-#include "test_button_states.h"
+#include "test_state.h"
 
 #include <QWidget>
 #include <functional>
@@ -37,7 +37,7 @@ public:
     // Online: Online off, Offline and the eight switched keys on; offline the reverse.
     // 背光 (RzBitBtn3) is never switched.
     void SetOnlineControls(bool online);
-    void ApplyTestButtons(const TestButtonStates& states);
+    void ApplyTestButtons(const TestButtons& states);
     // Blanks the eight captions of the readout; the LED display keeps its text.
     void BlankCaptions();
     void ShowTexts(const DisplayTexts& texts);

@@ -57,11 +57,7 @@ TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
 }
 
 TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
-    TestButtonStates paused;
-    paused.新建标题 = "Canel";
-    paused.暂停标题 = "Continue";
-    paused.暂停 = paused.结束 = paused.保存 = true;
-    window.ApplyTestButtons(paused);
+    window.ApplyTestButtons(按钮状态(TestState::Paused));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
     EXPECT_TRUE(Button("按钮_新建测试")->isEnabled());
     EXPECT_FALSE(Button("按钮_开始测试")->isEnabled());
@@ -70,7 +66,7 @@ TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
     EXPECT_TRUE(Button("按钮_结束测试")->isEnabled());
     EXPECT_TRUE(Button("按钮_保存测试")->isEnabled());
 
-    window.ApplyTestButtons(TestButtonStates{});
+    window.ApplyTestButtons(按钮状态(TestState::Idle));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("New"));
     EXPECT_EQ(Button("按钮_暂停测试")->text(), QStringLiteral("Pause"));
     for (const char* name : {"按钮_开始测试", "按钮_暂停测试", "按钮_结束测试", "按钮_保存测试"})
@@ -159,7 +155,7 @@ TEST_F(MainWindowTest, ButtonsReportTheirClicksAndKeysTheirTags) {
         codes << key.at(0).toInt();
     EXPECT_EQ(codes, QList<int>({4, 5, 7, 8, 2}));
 
-    TestButtonStates everyButton;
+    TestButtons everyButton = 按钮状态(TestState::Idle);
     everyButton.开始 = everyButton.暂停 = everyButton.结束 = everyButton.保存 = true;
     window.ApplyTestButtons(everyButton);
     const struct {
