@@ -1,15 +1,25 @@
-// The gauge application: the application object first, then the engine, the title, the main
-// window and its two dialogs (kept for the whole run), then the event loop.
+// The gauge application: the application object first, then the engine and its pump on the
+// GUI thread, the title, the main form (the test database, the main window and its two
+// dialogs, kept for the whole run), then the event loop.
 
-#include "error_display.h"
+#include "engine_pump.h"
 #include "gauge_application.h"
-#include "main_window.h"
-#include "new_test_dialog.h"
+#include "main_form.h"
 #include "platform/clock_resolution.h"
-#include "statistics_dialog.h"
 
 #include <cstdio>
 #include <optional>
+
+namespace {
+
+// Errors before the event loop runs stop the program: on stderr and in a box.
+int Refuse(gauge::GaugeApplication& application, const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    application.Errors().ShowNow(QString::fromUtf8(error.what()));
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     gauge::GaugeApplication application(argc, argv);
@@ -19,16 +29,17 @@ int main(int argc, char** argv) {
     try {
         engine.emplace();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        application.Errors().ShowNow(QString::fromUtf8(error.what()));
-        return 1;
+        return Refuse(application, error);
     }
+    gauge::EnginePump pump;
 
     gauge::GaugeApplication::SetTitle();
-    gauge::MainWindow window(application.Boxes());
-    gauge::NewTestDialog newTest(application.Boxes(), application.Errors(), &window);
-    gauge::StatisticsDialog statistics(&window);
-    window.FormCreate();
-    window.show();
+    std::optional<gauge::MainForm> form;
+    try {
+        form.emplace(application.Errors(), application.Boxes());
+    } catch (const std::exception& error) {
+        return Refuse(application, error);
+    }
+    form->主窗().show();
     return application.exec();
 }

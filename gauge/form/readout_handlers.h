@@ -1,0 +1,27 @@
+#pragma once
+// Online, Offline, the remote keys and the poll's reply: the live readout, and the sample
+// step while a test runs.
+
+#include "form_parts.h"
+
+#include <QObject>
+#include <cstdint>
+
+namespace gauge {
+
+class ReadoutHandlers : public QObject {
+    Q_OBJECT
+public:
+    explicit ReadoutHandlers(FormParts& parts, QObject* parent = nullptr);
+
+    void 按钮_联机Click();
+    void 按钮_脱机Click();
+    void 按钮_设置Click(std::uint16_t tag);
+    // A normal reply has been decoded: the labels show it; while a test runs it is a sample.
+    void Modbus设备HoldingRegistersRead();
+
+private:
+    FormParts& F;
+};
+
+} // namespace gauge

@@ -1,0 +1,33 @@
+#pragma once
+// The selected test: the current row of the test-list grid, as the review, the deletion and
+// the New dialog's SID rule know it. The list always has a current row while it has rows, as
+// the test table always stood on one.
+
+#include <QtGlobal>
+#include <optional>
+
+class QTableView;
+
+namespace gauge {
+
+class TestListModel;
+
+class TestListSelection {
+public:
+    TestListSelection(TestListModel& model, QTableView& grid);
+
+    std::optional<qint64> SID() const;
+    // Reads the list again (after a save or a deletion) and puts the current row on `row`, or
+    // the last row when `row` is past the end. Raises DatabaseError.
+    void Refresh(int row);
+    void SelectLast();
+    int CurrentRow() const;
+
+private:
+    void Select(int row);
+
+    TestListModel& FModel;
+    QTableView& FGrid;
+};
+
+} // namespace gauge

@@ -1,0 +1,87 @@
+#include "main_form_fixture.h"
+
+#include "main_window_controls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QTimer>
+
+namespace gauge::testing {
+
+MainFormTest::MainFormTest() {
+    errors.RouteEngineErrors();
+}
+
+MainFormTest::~MainFormTest() {
+    if (form) {
+        form->设备().GoOffline();
+        form.reset();
+    }
+}
+
+void MainFormTest::Open(const QLocale& locale) {
+    form.emplace(errors, boxes, DatabasePath(), locale);
+    form->主窗().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form->主窗()));
+}
+
+QString MainFormTest::Text(const char* label) {
+    if (auto* found = form->主窗().findChild<QLabel*>(QString::fromUtf8(label)))
+        return found->text();
+    ADD_FAILURE() << "no label " << label;
+    return {};
+}
+
+void MainFormTest::Click(const char* button) {
+    QPushButton* found = Button(button);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(found->isEnabled()) << button;
+    found->click();
+}
+
+bool MainFormTest::GoOnline(const QString& port) {
+    form->主窗().控件().ComComboBox1->setEditText(port);
+    Click("按钮_联机");
+    return QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs);
+}
+
+void MainFormTest::AnswerModal(QWidget& dialog, const std::function<void()>& open,
+                               const std::function<void()>& answer) {
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!answered && dialog.isVisible()) {
+            answered = true;
+            answer();
+        }
+    });
+    poll.start(10);
+    open();
+    EXPECT_TRUE(answered) << "the dialog did not show";
+}
+
+bool MainFormTest::WaitForBox(const QString& containing) {
+    return QTest::qWaitFor([&] { return BoxesContaining(containing) > 0; }, WaitMs);
+}
+
+int MainFormTest::BoxesContaining(const QString& text) const {
+    int count = 0;
+    for (const QString& shown : boxes.Texts())
+        count += shown.contains(text) ? 1 : 0;
+    return count;
+}
+
+QString MainFormTest::Python(const QString& code) const {
+    QProcess python;
+    python.start(QStringLiteral(GAUGE_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n") + code,
+                  DatabasePath()});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+} // namespace gauge::testing

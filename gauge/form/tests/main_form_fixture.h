@@ -1,0 +1,66 @@
+#pragma once
+// The main form on the offscreen platform in a temporary working directory, with the engine and
+// its pump, its message boxes answered by a recording stand-in and errors shown through them.
+
+#include "engine_pump.h"
+#include "error_display.h"
+#include "main_form.h"
+#include "platform/clock_resolution.h"
+#include "recording_message_boxes.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace gauge::testing {
+
+// Generous: the machine may be busy.
+inline constexpr int WaitMs = 20000;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest();
+    ~MainFormTest() override;
+
+    // Opens the form on db.mdb in the temporary directory (after the test may have filled it).
+    void Open(const QLocale& locale = QLocale(QLocale::C));
+    QString DatabasePath() const { return directory.filePath(QStringLiteral("db.mdb")); }
+
+    template <typename T = QWidget> T* Find(const char* name) {
+        T* found = form->主窗().findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+    QString Text(const char* label);
+    void Click(const char* button);
+    // Goes online on a port-list text and waits for the first reply on screen.
+    bool GoOnline(const QString& port);
+    // Runs `answer` as soon as the modal dialog `dialog` shows, while `open` opens it.
+    void AnswerModal(QWidget& dialog, const std::function<void()>& open,
+                     const std::function<void()>& answer);
+    bool WaitForBox(const QString& containing);
+    int BoxesContaining(const QString& text) const;
+    // Runs Python with `db` open on the database; returns what it prints.
+    QString Python(const QString& code) const;
+
+    quelnet::TEngineScope engine;
+    EnginePump pump;
+    QTemporaryDir directory;
+    RecordingMessageBoxes boxes;
+    ErrorDisplay errors{boxes};
+    std::optional<MainForm> form;
+};
+
+} // namespace gauge::testing

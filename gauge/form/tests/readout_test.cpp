@@ -1,0 +1,116 @@
+// Going online and offline, the remote keys, a port that does not open, a lost line and the
+// close question, through the window's buttons.
+#include "main_form_fixture.h"
+#include "main_window_controls.h"
+#include "simulated_gauge.h"
+#include "variant.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <memory>
+
+namespace gauge::testing {
+namespace {
+
+const char* const Captions[] = {"型号显示",           "单位显示0",       "单位显示1",
+                                "上限显示",           "下限显示",        "最小存储值显示",
+                                "最小峰值保持值显示", "重力加速度值显示"};
+const char* const SwitchedKeys[] = {"按钮_脱机", "按钮_单位", "按钮_存储", "按钮_峰值", "按钮_置零",
+                                    "按钮_设置", "按钮_翻转", "按钮_关机", "按钮_查看"};
+
+TEST_F(MainFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) {
+    Open();
+    ASSERT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
+    EXPECT_TRUE(Text("型号显示").startsWith(变体词 == "扭力" ? "KR-" : "KS-"))
+        << Text("型号显示").toStdString();
+    const QString unit = Text("单位显示0");
+    EXPECT_FALSE(unit.isEmpty());
+    EXPECT_EQ(Text("单位显示1"), unit);
+    EXPECT_FALSE(Button("按钮_联机")->isEnabled());
+    for (const char* key : SwitchedKeys)
+        EXPECT_TRUE(Button(key)->isEnabled()) << key;
+
+    // The Unit key changes the unit the next polls show.
+    Click("按钮_单位");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Text("单位显示0") != unit; }, WaitMs));
+
+    const QString led = Text("实时读数显示");
+    Click("按钮_脱机");
+    for (const char* caption : Captions)
+        EXPECT_TRUE(Text(caption).isEmpty()) << caption;
+    EXPECT_FALSE(Text("实时读数显示").isEmpty());
+    EXPECT_TRUE(Button("按钮_联机")->isEnabled());
+    for (const char* key : SwitchedKeys)
+        EXPECT_FALSE(Button(key)->isEnabled()) << key;
+    EXPECT_FALSE(form->设备().IsOnline());
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+}
+
+TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndOfflineRestoresTheButtons) {
+    Open();
+    form->主窗().控件().ComComboBox1->setEditText(directory.filePath(QStringLiteral("no-port")));
+    Click("按钮_联机");
+    ASSERT_TRUE(WaitForBox(QStringLiteral("Could not open serial port")));
+    // The window shows the online buttons; nothing polls.
+    EXPECT_FALSE(Button("按钮_联机")->isEnabled());
+    EXPECT_TRUE(Button("按钮_脱机")->isEnabled());
+    EXPECT_FALSE(form->设备().IsOnline());
+    Click("按钮_脱机");
+    EXPECT_TRUE(Button("按钮_联机")->isEnabled());
+    EXPECT_FALSE(Button("按钮_脱机")->isEnabled());
+}
+
+// A simulated gauge at a path of our own, torn down and made again there.
+class GaugeAtPath {
+public:
+    explicit GaugeAtPath(const QString& path) : FPath(path) { Start(); }
+    void Start() {
+        FGauge = std::make_unique<SimulatedGauge>(GaugeLink::DefaultSimulatedGauge());
+        QFile::remove(FPath);
+        QFile::link(QString::fromStdString(FGauge->FarEnd()), FPath);
+    }
+    void Stop() { FGauge.reset(); }
+
+private:
+    QString FPath;
+    std::unique_ptr<SimulatedGauge> FGauge;
+};
+
+TEST_F(MainFormTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
+    Open();
+    const QString path = directory.filePath(QStringLiteral("gauge"));
+    GaugeAtPath gauge(path);
+    ASSERT_TRUE(GoOnline(path));
+
+    int reopenings = 0;
+    form->设备().Connection().OnBeforeOpen = [&](quelnet::TModbusConnection&) { ++reopenings; };
+    gauge.Stop();
+    ASSERT_TRUE(WaitForBox(QStringLiteral("Lost the line")));
+    // Several failed reopenings later, still one box.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reopenings >= 3; }, WaitMs));
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.Texts().back().toStdString();
+
+    form->主窗().BlankCaptions();
+    gauge.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(MainFormTest, CloseAsksAndOnlyOkClosesTheConnection) {
+    Open();
+    ASSERT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
+    // Enter answers the default button, Cancel.
+    EXPECT_FALSE(form->主窗().close());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].request.文本, QStringLiteral("Are you sure you want to quit ?  "));
+    EXPECT_EQ(boxes.shown[0].request.默认按钮, QMessageBox::Cancel);
+    EXPECT_TRUE(form->设备().IsOnline());
+
+    boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
+    EXPECT_TRUE(form->主窗().close());
+    EXPECT_FALSE(form->设备().IsOnline());
+}
+
+} // namespace
+} // namespace gauge::testing

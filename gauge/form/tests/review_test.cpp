@@ -1,0 +1,170 @@
+// Stored tests through the window: View Graph, Redraw, View data, Statistaics, Save as, Print
+// and Delte.
+#include "curve_chart.h"
+#include "main_form_fixture.h"
+#include "main_window_controls.h"
+#include "test_database.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <vector>
+
+namespace gauge::testing {
+namespace {
+
+class ReviewTest : public MainFormTest {
+protected:
+    // Tests 1 (100 rows, 0.2 s apart) and 2 (3 rows), saved before the window opens.
+    void SetUp() override {
+        {
+            TestDatabase db(DatabasePath(), QLocale(QLocale::C));
+            Save(db, 1, 100, 10.6);
+            Save(db, 2, 3, 5.0);
+        }
+        Open();
+        ASSERT_EQ(Grid()->model()->rowCount(), 2);
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 0));
+        // Timer1 enables the test-list buttons.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Button("查看图表按钮")->isEnabled(); }, WaitMs));
+    }
+
+    static void Save(TestDatabase& db, qint64 sid, int rows, double upper) {
+        std::vector<float> times;
+        std::vector<QString> readings;
+        for (int k = 0; k < rows; ++k) {
+            times.push_back(0.2f * static_cast<float>(k));
+            readings.push_back(QString::number(k % 7 - 3) + QStringLiteral(".000"));
+        }
+        TestHeader header;
+        header.SID = sid;
+        header.测试名称 = QStringLiteral("Test %1").arg(sid);
+        header.单位 = QStringLiteral("N.m");
+        header.上限 = upper;
+        header.下限 = 1.0;
+        db.保存测试(header, {times, readings});
+    }
+
+    QTableView* Grid() { return form->主窗().控件().RzDBGrid1; }
+    int Drawn() { return form->曲线显示().Graph(力值)->dataCount(); }
+};
+
+TEST_F(ReviewTest, ViewGraphDrawsTheSelectedTestWholeOnItsOwnTimes) {
+    Click("查看图表按钮");
+    EXPECT_EQ(form->主窗().控件().RzEdit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(form->主窗().控件().记录单位显示->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(form->主窗().控件().曲线单位显示1->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(Drawn(), 100);
+    CurveChart& chart = form->曲线显示();
+    EXPECT_NEAR(chart.xAxis->range().size() * 86400.0, 19.8, 1e-6);
+    // U = 11 for an upper limit of 10.6; the limit lines stay at 10.6.
+    EXPECT_NEAR(chart.yAxis->range().lower, -13.2, 1e-9);
+    EXPECT_NEAR(chart.yAxis->range().upper, 13.2, 1e-9);
+    EXPECT_DOUBLE_EQ(chart.Graph(上限正)->data()->begin()->value, 10.6);
+}
+
+TEST_F(ReviewTest, RedrawLocksTheListAndViewGraphEndsItWithTheWholeCurve) {
+    Click("重绘图表按钮");
+    EXPECT_FALSE(Grid()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn() >= 5; }, WaitMs));
+    EXPECT_LT(Drawn(), 100);
+    Click("查看图表按钮");
+    EXPECT_TRUE(Grid()->isEnabled());
+    EXPECT_FALSE(form->重绘().isRunning());
+    EXPECT_EQ(Drawn(), 100);
+
+    // A replay left to itself ends with every row drawn and the list free.
+    Grid()->setCurrentIndex(Grid()->model()->index(1, 0));
+    Click("重绘图表按钮");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Grid()->isEnabled(); }, WaitMs));
+    EXPECT_EQ(Drawn(), 3);
+}
+
+TEST_F(ReviewTest, ViewDataShowsThePanelWithTheTestsRowsAndClosesAgain) {
+    Click("查看数据按钮");
+    QWidget* panel = Find("RzPanel6");
+    EXPECT_TRUE(panel->isVisible());
+    QTableView* rows = form->主窗().控件().RzDBGrid2;
+    while (rows->model()->canFetchMore({}))
+        rows->model()->fetchMore({});
+    EXPECT_EQ(rows->model()->rowCount(), 100);
+    EXPECT_EQ(form->主窗().控件().RzEdit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(Drawn(), 100);
+    const QWidget* chart = form->主窗().控件().曲线显示;
+    EXPECT_EQ(form->主窗().控件().曲线单位显示1->x(), chart->x() + 2);
+
+    Click("RzBitBtn22");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(form->主窗().控件().曲线单位显示1->x(), chart->x() + 2);
+}
+
+TEST_F(ReviewTest, StatistaicsShowsTheFiguresOfTheSelectedTest) {
+    StatisticsDialog& dialog = form->Frm_TongJi();
+    AnswerModal(
+        dialog, [&] { Click("统计信息按钮"); }, [&] { dialog.close(); });
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("RzEdit17"))->text(),
+              QStringLiteral("100"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("RzEdit4"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("RzEdit2"))->text(),
+              QStringLiteral("10.6"));
+}
+
+TEST_F(ReviewTest, SaveAsWritesAJpegAndTellsWhenItCannot) {
+    Click("查看图表按钮");
+    const QString picture = directory.filePath(QStringLiteral("chart.jpg"));
+    form->复查().SetPictureFileChooser([&](QWidget*) { return picture; });
+    Click("按钮_另存为");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(2) == QByteArray("\xFF\xD8", 2));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    form->复查().SetPictureFileChooser(
+        [&](QWidget*) { return directory.filePath(QStringLiteral("missing/chart.jpg")); });
+    Click("按钮_另存为");
+    EXPECT_TRUE(WaitForBox(QStringLiteral("Could not write the picture")));
+
+    const int before = static_cast<int>(boxes.shown.size());
+    form->复查().SetPictureFileChooser([](QWidget*) { return QString(); });
+    Click("按钮_另存为");
+    QApplication::processEvents();
+    EXPECT_EQ(static_cast<int>(boxes.shown.size()), before);
+}
+
+TEST_F(ReviewTest, PrintOpensThePreviewOfTheChart) {
+    Click("查看图表按钮");
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            shown = preview->inherits("QPrintPreviewDialog");
+            preview->close();
+        }
+    });
+    poll.start(20);
+    Click("按钮_打印");
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ReviewTest, DelteAsksAndTheButtonsFollowTheLastRow) {
+    // Cancel, the default, keeps the test.
+    Click("删除数据按钮");
+    EXPECT_EQ(Grid()->model()->rowCount(), 2);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].request.文本, QStringLiteral("确定要删除当前测试记录吗？"));
+
+    boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
+    Click("删除数据按钮");
+    EXPECT_EQ(Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(Python(QStringLiteral("print(db.execute('SELECT count(*) FROM 测试数据 WHERE "
+                                    "SID=1').fetchone()[0])")),
+              QStringLiteral("0"));
+    Click("删除数据按钮");
+    EXPECT_EQ(Grid()->model()->rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Button("删除数据按钮")->isEnabled(); }, 1000));
+    EXPECT_FALSE(Button("查看图表按钮")->isEnabled());
+}
+
+} // namespace
+} // namespace gauge::testing
