@@ -18,9 +18,10 @@ namespace gauge {
 namespace {
 
 constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
-// An OpenDocument text is laid out whole in memory before it is written; beyond this many
-// lines it takes minutes and gigabytes (see the export benchmark).
-constexpr qint64 MostDocumentLines = 70000;
+// An OpenDocument text is built whole in memory before it is written: about 4.5 kB and 50 us
+// a line, so a million take 4 GB and more than a minute (see the export benchmark). This many
+// hold every test a 16-bit sample number counts, in half a gigabyte.
+constexpr qint64 MostDocumentLines = 100000;
 
 const std::array<ExportFormatInfo, 10>& Formats() {
     static const std::array<ExportFormatInfo, 10> formats{{

@@ -4,6 +4,7 @@
 #include "staged_file.h"
 
 #include <QLocale>
+#include <limits>
 #include <new>
 
 namespace gauge {
@@ -92,9 +93,9 @@ ExportResult ExportTest(const TestDatabase& source, qint64 SID, const ExportJob&
             progress(std::min(done, total), total);
     };
     auto addReading = [&](StatisticsAccumulator& statistics, const SampleRow& row) {
-        // A reading that is no number ("OL") takes no part in the figures.
-        if (const std::optional<ExportCell> reading = readNumber(row.测试数据))
-            statistics.加入(reading->数值);
+        // A reading that is no number ("OL") goes in as NaN: a row of the test, in no figure.
+        const std::optional<ExportCell> reading = readNumber(row.测试数据);
+        statistics.加入(reading ? reading->数值 : std::numeric_limits<double>::quiet_NaN());
     };
 
     if (passes == 2) {

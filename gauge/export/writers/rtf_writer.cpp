@@ -68,14 +68,17 @@ void RtfWriter::Begin(const QString& path, const ExportDocument& document) {
     const qsizetype columns = qsizetype(document.列.size());
     const int width =
         std::max(1, (PaperWidth - left - right) / int(std::max<qsizetype>(1, columns)));
-    QString cells;
-    for (qsizetype i = 1; i <= columns; ++i)
-        cells += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                                "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
-                     .arg(width * i);
-    FRowStart = QStringLiteral("\\trowd\\trgaph72\\trleft0") + cells + QLatin1Char('\n');
+    // A rule under the titles, as the PDF has it; rows go without borders, which keeps a long
+    // test's file a third of the size.
+    QString titleCells;
+    QString rowCells;
+    for (qsizetype i = 1; i <= columns; ++i) {
+        titleCells += QStringLiteral("\\clbrdrb\\brdrs\\brdrw10\\cellx%1").arg(width * i);
+        rowCells += QStringLiteral("\\cellx%1").arg(width * i);
+    }
+    FRowStart = QStringLiteral("\\trowd\\trgaph72\\trleft0") + rowCells + QLatin1Char('\n');
 
-    head += QStringLiteral("\\trowd\\trgaph72\\trleft0\\trhdr") + cells + QLatin1Char('\n');
+    head += QStringLiteral("\\trowd\\trgaph72\\trleft0\\trhdr") + titleCells + QLatin1Char('\n');
     for (const ExportColumn& column : document.列)
         head += QStringLiteral("\\pard\\intbl\\qc\\b ") + RtfEscaped(column.标题) +
                 QStringLiteral("\\b0\\cell\n");
