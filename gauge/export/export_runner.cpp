@@ -47,8 +47,11 @@ void ExportRunner::Start(const QString& databasePath, qint64 SID, ExportJob job)
     FCancel = false;
     FResult = {};
     FError.clear();
-    if (job.图表)
+    // Only the report shows the chart: no other format pays for its picture.
+    if (job.图表 && job.格式 == ExportFormat::PdfReport)
         job.图表 = RecordedChart(job.图表, ChartSize());
+    else
+        job.图表 = nullptr;
 
     FThread.reset(QThread::create([this, databasePath, SID, job = std::move(job)] {
         int lastPercent = -1;
