@@ -1,0 +1,123 @@
+#include "export_cell.h"
+
+#include "export_error.h"
+
+#include <cmath>
+
+namespace gauge {
+namespace {
+
+QLocale Strict(QLocale locale) {
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+std::optional<ExportCell> ReadWith(const QString& text, const QLocale& locale) {
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return ExportCell::Number(value, DecimalsInText(text, locale.decimalPoint(), value));
+}
+
+} // namespace
+
+ExportCell ExportCell::Integer(qint64 value) {
+    ExportCell cell;
+    cell.类型 = Kind::Integer;
+    cell.整数 = value;
+    return cell;
+}
+
+ExportCell ExportCell::Number(double value, int decimals) {
+    ExportCell cell;
+    cell.类型 = Kind::Number;
+    cell.数值 = value;
+    cell.小数位 = decimals;
+    return cell;
+}
+
+ExportCell ExportCell::Text(const QString& text) {
+    ExportCell cell;
+    cell.类型 = Kind::Text;
+    cell.文本 = text;
+    return cell;
+}
+
+NumberReader::NumberReader(const QLocale& locale)
+    : FLocale(Strict(locale)), FC(Strict(QLocale::c())) {}
+
+std::optional<ExportCell> NumberReader::operator()(const QString& text) const {
+    if (auto cell = ReadWith(text, FLocale))
+        return cell;
+    return ReadWith(text, FC);
+}
+
+std::vector<ExportColumn> DefaultExportColumns() {
+    return {{QStringLiteral("PID"), QStringLiteral("PID")},
+            {QStringLiteral("测试时间"), QStringLiteral("Test time")},
+            {QStringLiteral("测试数据"), QStringLiteral("Test data")}};
+}
+
+SampleCells::SampleCells(std::span<const ExportColumn> columns, const QLocale& locale)
+    : FRead(locale) {
+    if (columns.empty())
+        throw ExportError(QStringLiteral("No column is chosen: choose at least one column."));
+    for (const ExportColumn& column : columns) {
+        if (column.字段 == QLatin1String("PID"))
+            FFields.push_back(Field::PID);
+        else if (column.字段 == QStringLiteral("测试时间"))
+            FFields.push_back(Field::Time);
+        else if (column.字段 == QStringLiteral("测试数据"))
+            FFields.push_back(Field::Reading);
+        else
+            throw ExportError(QStringLiteral("The samples have no field \"%1\".").arg(column.字段));
+    }
+    FCells.resize(FFields.size());
+}
+
+std::span<const ExportCell> SampleCells::Of(const SampleRow& row) {
+    for (std::size_t i = 0; i < FFields.size(); ++i) {
+        switch (FFields[i]) {
+        case Field::PID:
+            FCells[i] = ExportCell::Integer(row.PID);
+            break;
+        case Field::Time:
+        case Field::Reading: {
+            const QString& text = FFields[i] == Field::Time ? row.测试时间 : row.测试数据;
+            // A text that is no number (a display showing "OL") is exported as it stands.
+            FCells[i] = FRead(text).value_or(ExportCell::Text(text));
+            break;
+        }
+        }
+    }
+    return FCells;
+}
+
+CellText::CellText(const ValueFormats& formats)
+    : FInteger(formats.整数格式), FFloat(formats.小数格式), FStatistics(QStringLiteral("0.###")),
+      FDecimalSeparator(formats.小数分隔符), FGroupSeparator(formats.千位分隔符) {}
+
+QString CellText::operator()(const ExportCell& cell) const {
+    switch (cell.类型) {
+    case ExportCell::Kind::Integer:
+        return FInteger.Format(cell.整数, FDecimalSeparator, FGroupSeparator);
+    case ExportCell::Kind::Number:
+        return FFloat.Format(cell.数值, cell.小数位, FDecimalSeparator, FGroupSeparator);
+    case ExportCell::Kind::Text:
+        return cell.文本;
+    case ExportCell::Kind::Empty:
+        break;
+    }
+    return {};
+}
+
+QString CellText::Figure(double value) const {
+    return FFloat.Format(value, FFloat.DecimalsOf(value), FDecimalSeparator, FGroupSeparator);
+}
+
+QString CellText::StatisticsFigure(double value) const {
+    return FStatistics.Format(value, FStatistics.DecimalsOf(value), FDecimalSeparator, QString());
+}
+
+} // namespace gauge

@@ -1,0 +1,71 @@
+#pragma once
+// What the export tests share: a test database in a temporary folder and the independent
+// programs that read the exported files back.
+
+#include "test_database.h"
+#include "test_export.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+// Failed expectations show strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace gauge::testing {
+
+// A stored test as a test writes it.
+struct StoredTest {
+    qint64 SID = 1;
+    QString 名称 = QStringLiteral("Spring 5N");
+    QString 批次 = QStringLiteral("B-01");
+    QString 单位 = QStringLiteral("N");
+    double 上限 = 6;
+    double 下限 = 4;
+    QString 描述 = QStringLiteral("Return spring, lot 7");
+    QStringList 读数 = {QStringLiteral("5.000"), QStringLiteral("-7.000"), QStringLiteral("3.000")};
+};
+
+// A database in a folder of its own, removed with it.
+class ExportFixture {
+public:
+    explicit ExportFixture(const QLocale& locale = QLocale::c());
+
+    TestDatabase& Db() { return *FDb; }
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+    // Saves `test`, its samples 0.2 s apart.
+    void Save(const StoredTest& test);
+    // Saves a test of `count` readings "12.345", "12.346", ...
+    void SaveLong(qint64 SID, qint64 count);
+
+    // An export job for `format` to the file `name` in the folder, with the test's header line
+    // and sheet title as the window sets them.
+    ExportJob Job(ExportFormat format, const QString& name, const StoredTest& test = {}) const;
+    // Exports test SID; fails the test on an error.
+    ExportResult Export(qint64 SID, const ExportJob& job);
+
+private:
+    QTemporaryDir FDir;
+    QLocale FLocale;
+    std::unique_ptr<TestDatabase> FDb;
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program to its end (a minute at most) with UTF-8 output.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments);
+// Runs a Python snippet with /usr/bin/python3; sys.argv[1:] are `arguments`. Returns its
+// output, failing the test when it fails.
+QString Python(const QString& code, const QStringList& arguments = {});
+
+// The files a folder holds, hidden ones included.
+QStringList FilesIn(const QString& folder);
+
+} // namespace gauge::testing

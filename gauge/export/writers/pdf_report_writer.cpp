@@ -1,0 +1,100 @@
+#include "pdf_report_writer.h"
+
+#include "pdf_writer.h"
+
+#include <QFontMetricsF>
+
+namespace gauge {
+
+double PdfReportWriter::DrawPairs(double top,
+                                  const std::vector<std::pair<QString, QString>>& pairs) {
+    PdfDocument& document = *FDocument;
+    const QFont bold = document.Font(1.0, true);
+    QFontMetricsF metrics(bold, document.Painter().device());
+    double captionWidth = 0;
+    for (const auto& pair : pairs)
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(pair.first));
+    captionWidth += document.LineHeight();
+    QPainter& painter = document.Painter();
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    for (const auto& [caption, value] : pairs) {
+        painter.setFont(bold);
+        painter.drawText(QRectF(0, top, captionWidth, document.LineHeight()), flags, caption);
+        painter.setFont(document.Font());
+        // A long description may take a few lines, never the page.
+        const QRectF area(captionWidth, top, document.Width() - captionWidth,
+                          std::max(document.LineHeight(), document.BodyHeight() / 6));
+        QRectF used = painter.boundingRect(area, flags, value);
+        painter.save();
+        painter.setClipRect(area);
+        painter.drawText(area, flags, value);
+        painter.restore();
+        top += std::max(document.LineHeight(), std::min(used.height(), area.height()));
+    }
+    return top;
+}
+
+void PdfReportWriter::Begin(const QString& path, const ExportDocument& document) {
+    const ExportSettings& settings = document.设置;
+    const TestHeader& test = document.测试;
+    const CellText text(settings.格式);
+    FDocument = std::make_unique<PdfDocument>(path, settings, document.工作表标题);
+    PdfDocument& pdf = *FDocument;
+    FTable = std::make_unique<PdfTable>(pdf, document.列, settings.格式);
+    // The first page holds the report, the table starts on the second.
+    pdf.SetPageCount(1 + FTable->PagesFor(document.行数, 0));
+
+    double top = DrawHeaderLines(pdf, document.表头行);
+    top += pdf.DrawParagraph(top, test.测试名称, pdf.Font(1.6, true), pdf.LineHeight() * 3);
+    top += pdf.LineHeight() * 0.5;
+    top = DrawPairs(top, {{QStringLiteral("Test name"), test.测试名称},
+                          {QStringLiteral("Test num"), test.测试批次},
+                          {QStringLiteral("Test time"), test.测试时间},
+                          {QStringLiteral("Unit"), test.单位},
+                          {QStringLiteral("Up limit"), text.Figure(test.上限)},
+                          {QStringLiteral("Down limit"), text.Figure(test.下限)},
+                          {QStringLiteral("Describe"), test.描述}});
+    top += pdf.LineHeight() * 0.5;
+
+    // The statistics below the chart take eight lines.
+    const double room = pdf.BodyHeight() - top - pdf.LineHeight() * 8;
+    const QRectF chart(0, top, pdf.Width(),
+                       std::max(0.0, std::min(pdf.Width() * ChartAspect, room)));
+    QPainter& painter = pdf.Painter();
+    if (document.图表 && chart.height() > 0) {
+        painter.save();
+        painter.setClipRect(chart);
+        document.图表(painter, chart);
+        painter.restore();
+        painter.setFont(pdf.Font());
+    }
+    // A frame inside the chart's area: on its edge, half the line would fall off the page.
+    const double inset = pdf.LineHeight() * 0.02;
+    painter.drawRect(chart.adjusted(inset, inset, -inset, -inset));
+    top = chart.bottom() + pdf.LineHeight() * 0.5;
+
+    const TestStatistics statistics = document.统计.value_or(TestStatistics{});
+    auto figure = [&](const std::optional<double>& value) {
+        return value ? text.StatisticsFigure(*value) : QString();
+    };
+    top += pdf.DrawParagraph(top, QStringLiteral("Statistaics"), pdf.Font(1.2, true));
+    DrawPairs(top, {{QStringLiteral("Max"), figure(statistics.最大值)},
+                    {QStringLiteral("Min"), figure(statistics.最小值)},
+                    {QStringLiteral("Average"), figure(statistics.平均值)},
+                    {QStringLiteral("Counter"), QString::number(statistics.计数)},
+                    {QStringLiteral("> Up limit"), QString::number(statistics.超上限数)},
+                    {QStringLiteral("< Down limit"), QString::number(statistics.低下限数)}});
+
+    pdf.NextPage();
+    FTable->Begin(0);
+}
+
+void PdfReportWriter::WriteRow(std::span<const ExportCell> cells) {
+    FTable->Row(cells);
+}
+
+void PdfReportWriter::Finish(const TestStatistics&) {
+    FDocument->Close();
+}
+
+} // namespace gauge
