@@ -9,6 +9,7 @@ namespace gauge {
 class CaptureSession;
 class CurveChart;
 class ErrorDisplay;
+class ExportDialog;
 class GaugeLink;
 class MainWindow;
 class MessageBoxes;
@@ -35,6 +36,7 @@ struct FormParts {
     ReplayDriver& 重绘;
     NewTestDialog& Frm_New;
     StatisticsDialog& Frm_TongJi;
+    ExportDialog& QExport4Dialog1;
 };
 
 } // namespace gauge

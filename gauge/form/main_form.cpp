@@ -20,9 +20,10 @@ MainForm::MainForm(ErrorDisplay& errors, MessageBoxes& boxes, const QString& dat
     : F数据库(databasePath, locale), F测试表(F数据库), F数据表2(F数据库), F测试(locale),
       F主窗(boxes), F曲线显示(放入图表(F主窗, locale)), F设备(nullptr, locale),
       F选中测试(F测试表, *F主窗.控件().RzDBGrid1), FFrm_New(boxes, errors, &F主窗),
-      FFrm_TongJi(&F主窗), F部件{locale,    boxes,    errors,   F数据库,    F测试表,
-                                 F选中测试, F数据表2, F主窗,    F曲线显示,  F设备,
-                                 F测试,     F重绘,    FFrm_New, FFrm_TongJi},
+      FFrm_TongJi(&F主窗),
+      FQExport4Dialog1(&F主窗), F部件{locale,    boxes,    errors,   F数据库,     F测试表,
+                                      F选中测试, F数据表2, F主窗,    F曲线显示,   F设备,
+                                      F测试,     F重绘,    FFrm_New, FFrm_TongJi, FQExport4Dialog1},
       F读数(F部件), F测试操作(F部件), F复查(F部件) {
     F主窗.SetTestListModel(&F测试表);
     F主窗.SetSampleModel(&F数据表2);

@@ -6,6 +6,7 @@
 // Needs quelnet::TEngineScope and an EnginePump on the GUI thread.
 
 #include "capture_session.h"
+#include "export_dialog.h"
 #include "form_parts.h"
 #include "gauge_link.h"
 #include "main_window.h"
@@ -46,6 +47,7 @@ public:
     ReplayDriver& 重绘() { return F重绘; }
     NewTestDialog& Frm_New() { return FFrm_New; }
     StatisticsDialog& Frm_TongJi() { return FFrm_TongJi; }
+    ExportDialog& QExport4Dialog1() { return FQExport4Dialog1; }
     ReviewHandlers& 复查() { return F复查; }
 
 private:
@@ -62,6 +64,7 @@ private:
     TestListSelection F选中测试;
     NewTestDialog FFrm_New;
     StatisticsDialog FFrm_TongJi;
+    ExportDialog FQExport4Dialog1;
     FormParts F部件;
     ReadoutHandlers F读数;
     TestHandlers F测试操作;

@@ -1,6 +1,7 @@
 #include "review_handlers.h"
 
 #include "curve_chart.h"
+#include "export_dialog.h"
 #include "guarded.h"
 #include "main_window.h"
 #include "main_window_controls.h"
@@ -20,6 +21,9 @@
 namespace gauge {
 namespace {
 
+// The chart of the PDF report is drawn at this size and scaled onto the page.
+constexpr QSize ReportChartSize(1200, 700);
+
 QString 选择JPEG文件(QWidget* parent) {
     QFileDialog 对话框(parent, QStringLiteral("Save as"));
     对话框.setObjectName(QStringLiteral("RzSaveDialog1"));
@@ -37,18 +41,21 @@ ReviewHandlers::ReviewHandlers(FormParts& parts, QObject* parent)
     : QObject(parent), F(parts), F选择图片文件(选择JPEG文件) {
     ErrorDisplay& 错误 = F.错误显示;
     MainWindow& 窗 = F.主窗;
-    connect(&窗, &MainWindow::viewGraphRequested, this,
-            Guarded(错误, [this] { 菜单_查看图表Click(); }));
-    connect(&窗, &MainWindow::redrawRequested, this,
-            Guarded(错误, [this] { 菜单_重绘图表Click(); }));
-    connect(&窗, &MainWindow::viewDataRequested, this,
-            Guarded(错误, [this] { 菜单_查看数据Click(); }));
-    connect(&窗, &MainWindow::statisticsRequested, this,
-            Guarded(错误, [this] { 菜单_统计信息Click(); }));
-    connect(&窗, &MainWindow::deleteRequested, this,
-            Guarded(错误, [this] { 菜单_删除数据Click(); }));
-    connect(&窗, &MainWindow::printClicked, this, Guarded(错误, [this] { 按钮_打印Click(); }));
-    connect(&窗, &MainWindow::saveAsClicked, this, Guarded(错误, [this] { 按钮_另存为Click(); }));
+    const struct {
+        void (MainWindow::*signal)();
+        void (ReviewHandlers::*handler)();
+    } 命令[] = {
+        {&MainWindow::viewGraphRequested, &ReviewHandlers::菜单_查看图表Click},
+        {&MainWindow::redrawRequested, &ReviewHandlers::菜单_重绘图表Click},
+        {&MainWindow::viewDataRequested, &ReviewHandlers::菜单_查看数据Click},
+        {&MainWindow::statisticsRequested, &ReviewHandlers::菜单_统计信息Click},
+        {&MainWindow::exportRequested, &ReviewHandlers::菜单_导出数据Click},
+        {&MainWindow::deleteRequested, &ReviewHandlers::菜单_删除数据Click},
+        {&MainWindow::printClicked, &ReviewHandlers::按钮_打印Click},
+        {&MainWindow::saveAsClicked, &ReviewHandlers::按钮_另存为Click},
+    };
+    for (const auto& 项 : 命令)
+        connect(&窗, 项.signal, this, Guarded(错误, [this, h = 项.handler] { (this->*h)(); }));
 
     // The selected test cannot change while it is replayed.
     QTableView* 测试列表 = 窗.控件().RzDBGrid1;
@@ -70,13 +77,12 @@ std::shared_ptr<const ReviewData> ReviewHandlers::读取选中测试() {
     return 数据;
 }
 
-void ReviewHandlers::复查坐标(const ReviewData& 数据) {
-    F.曲线显示.清除曲线();
-    F.曲线显示.设置Y轴跨度(数据.坐标.Y跨度);
-    F.曲线显示.设置Y轴最小值(数据.坐标.Y最小值);
-    F.曲线显示.设置X轴跨度(数据.坐标.X跨度);
-    F.曲线显示.设置X轴最小值(数据.坐标.X最小值);
-    F.主窗.控件().曲线单位显示1->setText(数据.单位文本());
+void ReviewHandlers::复查坐标(CurveChart& 图表, const ReviewData& 数据) {
+    图表.清除曲线();
+    图表.设置Y轴跨度(数据.坐标.Y跨度);
+    图表.设置Y轴最小值(数据.坐标.Y最小值);
+    图表.设置X轴跨度(数据.坐标.X跨度);
+    图表.设置X轴最小值(数据.坐标.X最小值);
 }
 
 void ReviewHandlers::显示计数和单位(const ReviewData& 数据) {
@@ -84,8 +90,19 @@ void ReviewHandlers::显示计数和单位(const ReviewData& 数据) {
     F.主窗.控件().记录单位显示->setText(数据.单位文本());
 }
 
-void ReviewHandlers::Hua_Tu(const ReviewData& 数据) {
+void ReviewHandlers::绘制(const ReviewData& 数据) {
+    复查坐标(F.曲线显示, 数据);
+    F.主窗.控件().曲线单位显示1->setText(数据.单位文本());
     F.曲线显示.绘制测试(数据.x, 数据.读数, 数据.表头.上限, 数据.表头.下限);
+}
+
+void ReviewHandlers::画复查图(qint64 SID, QPainter& 画笔, const QRectF& 区域) const {
+    const ReviewData 数据 = 读取复查数据(F.数据库, SID, F.区域);
+    CurveChart 图表(nullptr, F.区域);
+    图表.resize(ReportChartSize);
+    复查坐标(图表, 数据);
+    图表.绘制测试(数据.x, 数据.读数, 数据.表头.上限, 数据.表头.下限);
+    图表.打印到(画笔, 区域);
 }
 
 void ReviewHandlers::菜单_查看图表Click() {
@@ -95,8 +112,7 @@ void ReviewHandlers::菜单_查看图表Click() {
     if (!数据)
         return;
     显示计数和单位(*数据);
-    复查坐标(*数据);
-    Hua_Tu(*数据);
+    绘制(*数据);
 }
 
 void ReviewHandlers::菜单_重绘图表Click() {
@@ -104,7 +120,8 @@ void ReviewHandlers::菜单_重绘图表Click() {
     const auto 数据 = 读取选中测试();
     if (!数据)
         return;
-    复查坐标(*数据);
+    复查坐标(F.曲线显示, *数据);
+    F.主窗.控件().曲线单位显示1->setText(数据->单位文本());
     F.重绘.start(数据);
 }
 
@@ -120,8 +137,7 @@ void ReviewHandlers::菜单_查看数据Click() {
         return;
     显示计数和单位(*数据);
     F.主窗.PlaceUnitPanel();
-    复查坐标(*数据);
-    Hua_Tu(*数据);
+    绘制(*数据);
 }
 
 void ReviewHandlers::菜单_统计信息Click() {
@@ -138,6 +154,24 @@ void ReviewHandlers::菜单_删除数据Click() {
     F.数据表2.清空();
     F.数据库.删除测试(*SID);
     F.选中测试.Refresh(F.选中测试.CurrentRow());
+}
+
+void ReviewHandlers::菜单_导出数据Click() {
+    F.重绘.stop();
+    const auto SID = F.选中测试.SID();
+    if (!SID)
+        return;
+    const auto 表头 = F.数据库.读取测试(*SID);
+    if (!表头)
+        return;
+    ExportDialog& 对话框 = F.QExport4Dialog1;
+    对话框.ClearHeaderLines();
+    对话框.AddHeaderLine(表头->测试批次);
+    对话框.SetSheetTitle(表头->测试名称);
+    对话框.SetSource(F.数据库, *SID);
+    对话框.SetChartPainter(
+        [this, SID = *SID](QPainter& 画笔, const QRectF& 区域) { 画复查图(SID, 画笔, 区域); });
+    对话框.exec();
 }
 
 void ReviewHandlers::按钮_打印Click() {

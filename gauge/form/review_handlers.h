@@ -9,10 +9,13 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace gauge {
 
+class CurveChart;
 struct ReviewData;
 
 class ReviewHandlers : public QObject {
@@ -25,6 +28,7 @@ public:
     void 菜单_查看数据Click();
     void 菜单_统计信息Click();
     void 菜单_删除数据Click();
+    void 菜单_导出数据Click();
     void 按钮_打印Click();
     void 按钮_另存为Click();
 
@@ -35,10 +39,13 @@ public:
 private:
     // The selected test read once, its figures in the statistics dialog's cells.
     std::shared_ptr<const ReviewData> 读取选中测试();
-    // 清除曲线, then the review scaling and the unit caption.
-    void 复查坐标(const ReviewData& 数据);
+    // 清除曲线, then the review scaling.
+    static void 复查坐标(CurveChart& 图表, const ReviewData& 数据);
     void 显示计数和单位(const ReviewData& 数据);
-    void Hua_Tu(const ReviewData& 数据);
+    // The whole test at once on the chart, with its unit caption.
+    void 绘制(const ReviewData& 数据);
+    // The selected test as the review draws it, on a chart of its own, for the PDF report.
+    void 画复查图(qint64 SID, QPainter& 画笔, const QRectF& 区域) const;
 
     FormParts& F;
     PictureFileChooser F选择图片文件;

@@ -29,12 +29,18 @@ ShownTexts 显示文本(const MainWindowControls& c) {
 TestHandlers::TestHandlers(FormParts& parts, QObject* parent) : QObject(parent), F(parts) {
     ErrorDisplay& 错误 = F.错误显示;
     MainWindow& 窗 = F.主窗;
-    connect(&窗, &MainWindow::newTestClicked, this,
-            Guarded(错误, [this] { 按钮_新建测试Click(); }));
-    connect(&窗, &MainWindow::startClicked, this, Guarded(错误, [this] { 按钮_开始测试Click(); }));
-    connect(&窗, &MainWindow::pauseClicked, this, Guarded(错误, [this] { 按钮_暂停测试Click(); }));
-    connect(&窗, &MainWindow::stopClicked, this, Guarded(错误, [this] { 按钮_结束测试Click(); }));
-    connect(&窗, &MainWindow::saveClicked, this, Guarded(错误, [this] { 按钮_保存测试Click(); }));
+    const struct {
+        void (MainWindow::*signal)();
+        void (TestHandlers::*handler)();
+    } 按钮[] = {
+        {&MainWindow::newTestClicked, &TestHandlers::按钮_新建测试Click},
+        {&MainWindow::startClicked, &TestHandlers::按钮_开始测试Click},
+        {&MainWindow::pauseClicked, &TestHandlers::按钮_暂停测试Click},
+        {&MainWindow::stopClicked, &TestHandlers::按钮_结束测试Click},
+        {&MainWindow::saveClicked, &TestHandlers::按钮_保存测试Click},
+    };
+    for (const auto& 项 : 按钮)
+        connect(&窗, 项.signal, this, Guarded(错误, [this, h = 项.handler] { (this->*h)(); }));
     F.Frm_New.SetConfirmHook([this] { RzBitBtn1Click(); });
     connect(&F.测试, &CaptureSession::stateChanged, this,
             [this] { F.主窗.ApplyTestButtons(F.测试.按钮()); });

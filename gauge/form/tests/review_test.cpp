@@ -1,6 +1,7 @@
 // Stored tests through the window: View Graph, Redraw, View data, Statistaics, Save as, Print
 // and Delte.
 #include "curve_chart.h"
+#include "export_dialog.h"
 #include "main_form_fixture.h"
 #include "main_window_controls.h"
 #include "test_database.h"
@@ -40,6 +41,7 @@ protected:
         TestHeader header;
         header.SID = sid;
         header.测试名称 = QStringLiteral("Test %1").arg(sid);
+        header.测试批次 = QStringLiteral("B-0%1").arg(sid);
         header.单位 = QStringLiteral("N.m");
         header.上限 = upper;
         header.下限 = 1.0;
@@ -145,6 +147,24 @@ TEST_F(ReviewTest, PrintOpensThePreviewOfTheChart) {
     poll.start(20);
     Click("按钮_打印");
     EXPECT_TRUE(shown);
+}
+
+TEST_F(ReviewTest, ExportDataStopsAReplayAndSetsTheHeaderLineAndSheetTitleOfTheTest) {
+    ExportDialog& dialog = form->QExport4Dialog1();
+    Click("重绘图表按钮");
+    AnswerModal(
+        dialog, [&] { Click("导出数据按钮"); }, [&] { dialog.close(); });
+    EXPECT_FALSE(form->重绘().isRunning());
+    EXPECT_TRUE(Grid()->isEnabled());
+    EXPECT_EQ(dialog.HeaderLines(), QStringList{QStringLiteral("B-01")});
+    EXPECT_EQ(dialog.SheetTitle(), QStringLiteral("Test 1"));
+
+    // Exporting again leaves exactly one header line, the batch of the test exported last.
+    Grid()->setCurrentIndex(Grid()->model()->index(1, 0));
+    AnswerModal(
+        dialog, [&] { Click("导出数据按钮"); }, [&] { dialog.close(); });
+    EXPECT_EQ(dialog.HeaderLines(), QStringList{QStringLiteral("B-02")});
+    EXPECT_EQ(dialog.SheetTitle(), QStringLiteral("Test 2"));
 }
 
 TEST_F(ReviewTest, DelteAsksAndTheButtonsFollowTheLastRow) {
