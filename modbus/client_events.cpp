@@ -1,6 +1,6 @@
 // The client's event dispatchers: each calls its handler, when one is assigned, with the client
 // as sender; a derived client overrides them to intercept its events.
-#include "modbus_client.h"
+#include "quelnet/modbus_client.h"
 
 namespace quelnet {
 

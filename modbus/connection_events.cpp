@@ -1,6 +1,6 @@
 // The connection's event dispatchers, and the main-thread handling of what the worker posts.
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
 
 namespace quelnet {
 

@@ -1,6 +1,7 @@
 // Moving bytes over the open port: waits, reads, frame reception with the RTU silence rule and
 // the ASCII state machine, and sending with optional RTS toggling. Worker thread only.
-#include "modbus_connection.h"
+#include "quelnet/modbus_connection.h"
+#include "serial_port.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,8 +59,8 @@ void TModbusConnection::PurgeBuffers(bool input, bool output) {
 
 int TModbusConnection::ReceiveFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout) {
     const std::uint32_t gap = RealSilentInterval();
-    int dataSize = FTransmissionMode == tmRTU ? ReceiveRTUFrame(buffer, capacity, timeout, gap)
-                                              : ReceiveASCIIFrame(buffer, capacity, timeout, gap);
+    int dataSize = TransmissionMode() == tmRTU ? ReceiveRTUFrame(buffer, capacity, timeout, gap)
+                                               : ReceiveASCIIFrame(buffer, capacity, timeout, gap);
     DoPreprocessIncomingFrame(buffer, capacity, dataSize);
     return dataSize;
 }

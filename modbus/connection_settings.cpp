@@ -1,7 +1,8 @@
 // The connection's line settings: their change rules, the device setup they lead to, the
 // silent interval they give, and the timing values the worker reads under the lock.
-#include "modbus_connection.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/quelnet_error.h"
+#include "serial_port.h"
 #include "transaction_thread.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ void TModbusConnection::UpdateDeviceControlBlock() {
 
 void TModbusConnection::UpdateRealSilentInterval() {
     std::uint32_t value;
-    if (FTransmissionMode == tmASCII) {
+    if (TransmissionMode() == tmASCII) {
         value = FSilentInterval;
     } else {
         const std::uint32_t bits =
@@ -106,13 +107,13 @@ void TModbusConnection::SetSilentInterval(std::uint32_t value) {
 }
 
 void TModbusConnection::SetConnectionMode(TConnectionMode value) {
-    CheckInactive(value == FConnectionMode);
-    FConnectionMode = value;
+    CheckInactive(value == ConnectionMode());
+    FCodec = TFrameCodec(TransmissionMode(), value);
 }
 
 void TModbusConnection::SetTransmissionMode(TTransmissionMode value) {
-    CheckInactive(value == FTransmissionMode);
-    FTransmissionMode = value;
+    CheckInactive(value == TransmissionMode());
+    FCodec = TFrameCodec(value, ConnectionMode());
 }
 
 void TModbusConnection::SetDTREnabled(bool value) {

@@ -1,11 +1,12 @@
-#include "modbus_connection.h"
+#include "quelnet/modbus_connection.h"
 
-#include "modbus_client.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/quelnet_error.h"
+#include "serial_port.h"
 #include "transaction_thread.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ int TModbusConnection::CountPendingTransactions(const TModbusClient* client) con
 }
 
 void TModbusConnection::DiscardPendingTransactions(const TModbusClient* client) {
-    if (Usable() && FConnectionMode == cmClient && FThread) {
+    if (Usable() && ConnectionMode() == cmClient && FThread) {
         FThread->DiscardPendingTransactions(client);
     }
 }

@@ -1,6 +1,6 @@
 #include "serial_port.h"
 
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <cerrno>
 #include <chrono>

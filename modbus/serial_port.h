@@ -4,7 +4,7 @@
 // only through this class; its operations are virtual so that tests can watch the modem lines,
 // which a pseudo-terminal does not have.
 
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 // The worker's server and monitor roles: receive frames without a time limit, have valid
 // queries answered by the servers on the main thread, or hand valid frames to the application.
 #include "frame_split.h"
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
 #include "serial_port.h"
 #include "transaction_thread.h"
 

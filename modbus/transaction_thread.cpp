@@ -1,11 +1,12 @@
 #include "transaction_thread.h"
 
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/quelnet_error.h"
+#include "serial_port.h"
 
 #include <algorithm>
 #include <chrono>
@@ -230,8 +231,8 @@ void TTransactionThread::ExecuteAttempts(TModbusTransaction& transaction) {
             } else {
                 do {
                     const int received = ReceiveReply(querySize);
-                    info.Reply =
-                        ClassifyReply(FConnection, transaction, FInputBuffer.data(), received);
+                    info.Reply = ClassifyReply(FConnection.Codec(), transaction,
+                                               FInputBuffer.data(), received);
                 } while (info.Reply == srUnexpectedReply);
             }
         }

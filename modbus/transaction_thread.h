@@ -3,7 +3,7 @@
 // one after another; in server and monitor modes it runs their receive loops. It alone touches
 // the port, and hands its results to the main thread through posted messages.
 
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -8,10 +8,10 @@
 //   bench_client_poll [POLLS]   (default 500)
 
 #include "libmodbus_line.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
 #include "support/child_process.h"
 #include "support/socat_link.h"
 

@@ -1,8 +1,8 @@
 // Line timing over a pseudo-terminal pair: how long after the far end's last byte an RTU
 // receive returns, against the silent interval it must wait out; and how much CPU the worker
 // of an open, idle connection uses (it must sleep, never poll).
-#include "modbus_connection.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/modbus_connection.h"
 #include "support/line_peer.h"
 #include "support/pty_pair.h"
 
@@ -23,7 +23,8 @@ namespace {
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()));
+    const std::size_t index =
+        std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()));
     return values[index];
 }
 
@@ -77,7 +78,8 @@ void ReceiveLatency(TBaudRate rate, std::uint32_t silentInterval, int rounds) {
             std::printf("round %d: received %d bytes\n", i, n);
             continue;
         }
-        beyond.push_back(std::chrono::duration<double, std::milli>(returned - lastByte).count() - gap);
+        beyond.push_back(std::chrono::duration<double, std::milli>(returned - lastByte).count() -
+                         gap);
     }
     connection.Close();
     std::printf("RTU receive, RealSilentInterval %.0f ms, %zu frames: returned after the last byte "

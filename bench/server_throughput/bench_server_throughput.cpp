@@ -6,7 +6,7 @@
 //
 //   bench_server_throughput [SECONDS]     (default 3 per server)
 
-#include "modbus_connection.h"
+#include "quelnet/modbus_connection.h"
 #include "support/child_process.h"
 #include "support/socat_link.h"
 

@@ -10,13 +10,13 @@
 // number that shapes the request; the rest is the reply.
 
 #include "fuzz_wire.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_file_record.h"
-#include "modbus_transaction.h"
-#include "platform/clock_resolution.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_file_record.h"
+#include "quelnet/modbus_transaction.h"
 #include "transaction_thread.h"
 
 #include <cstdint>

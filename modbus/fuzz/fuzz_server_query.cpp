@@ -8,10 +8,10 @@
 // that the fuzzer reaches the commands without having to guess checks).
 
 #include "fuzz_wire.h"
-#include "modbus_connection.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
 
 #include <array>
 #include <cstdint>

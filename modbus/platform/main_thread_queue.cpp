@@ -1,6 +1,6 @@
-#include "main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
 
-#include "exception_display.h"
+#include "quelnet/exception_display.h"
 
 #include <cerrno>
 #include <chrono>

@@ -3,7 +3,7 @@
 // text, and one exchange at a time with the peer (a request, the peer's answer, the events).
 
 #include "engine_fixture.h"
-#include "modbus_file_record.h"
+#include "quelnet/modbus_file_record.h"
 
 #include <optional>
 #include <sstream>

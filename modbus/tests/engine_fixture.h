@@ -4,12 +4,12 @@
 // run the main-thread queue while waiting for something.
 
 #include "frame_bytes.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
-#include "platform/clock_resolution.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
 #include "support/line_peer.h"
 #include "support/pty_pair.h"
 

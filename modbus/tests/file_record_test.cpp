@@ -1,6 +1,6 @@
 // File records and their lists, and the file record requests over a line.
 #include "client_fixture.h"
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <stdexcept>
 

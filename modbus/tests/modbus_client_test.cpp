@@ -2,7 +2,7 @@
 // checked and reported, argument checks, and the component around them (binding, addresses,
 // exception texts, the consecutive-timeout supervision).
 #include "client_fixture.h"
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <gmock/gmock.h>
 

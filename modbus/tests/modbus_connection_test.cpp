@@ -1,8 +1,8 @@
 // The connection's settings, their change rules, opening and closing, registration and the
 // broadcast writes.
 #include "engine_fixture.h"
-#include "modbus_server.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/quelnet_error.h"
 
 #include <algorithm>
 #include <fcntl.h>

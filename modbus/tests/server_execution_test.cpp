@@ -1,7 +1,7 @@
 // The worker in server mode over a pseudo-terminal: which server answers, broadcasts, frames
 // that are not valid, failing handlers, echoes, garbage and closing while it waits.
 #include "engine_fixture.h"
-#include "modbus_server.h"
+#include "quelnet/modbus_server.h"
 
 #include <array>
 #include <atomic>

@@ -3,10 +3,10 @@
 
 #include "gauge_model.h"
 #include "gauge_server.h"
-#include "modbus_connection.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
 #include "pty_link.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_connection.h"
 #include "sim_options.h"
 #include "waveform.h"
 

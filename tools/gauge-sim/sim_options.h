@@ -2,7 +2,7 @@
 // The simulator's command line.
 
 #include "gauge_model.h"
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <optional>

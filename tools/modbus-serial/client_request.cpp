@@ -1,7 +1,7 @@
 #include "client_request.h"
 
-#include "modbus_connection.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_connection.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,7 +4,7 @@
 // the outcome becomes the exit status, with what went wrong on stderr.
 
 #include "command.h"
-#include "modbus_client.h"
+#include "quelnet/modbus_client.h"
 
 #include <cstdint>
 #include <cstdio>

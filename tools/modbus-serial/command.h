@@ -2,7 +2,7 @@
 // What every command of modbus-serial shares: the line options, the exit statuses, and the
 // table through which each command file registers itself.
 
-#include "modbus_connection.h"
+#include "quelnet/modbus_connection.h"
 
 #include <cstdint>
 #include <functional>

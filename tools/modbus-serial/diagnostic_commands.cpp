@@ -1,9 +1,9 @@
 // The client's diagnostics, identification, file record and custom commands (function codes
 // 7, 8, 17, 20, 21 and any other).
 #include "client_request.h"
-#include "modbus_connection.h"
-#include "modbus_file_record.h"
-#include "modbus_transaction.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_file_record.h"
+#include "quelnet/modbus_transaction.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 #include "client_request.h"
 #include "command.h"
 #include "options.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/quelnet_error.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // monitor: prints every frame seen on the line until interrupted.
 #include "client_request.h"
 #include "command.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 // serve: answers as one or more servers from a register map until interrupted, one line per
 // query served.
 #include "command.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
 #include "register_map_file.h"
 
 #include <cstdio>

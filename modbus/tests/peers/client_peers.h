@@ -6,8 +6,8 @@
 //   coils[i] = (i % 3 == 0), discrete inputs[i] = i % 2,
 //   holding registers[i] = i * 3 + 1, input registers[i] = 1000 + i.
 
-#include "modbus_types.h"
 #include "peer_programs.h"
+#include "quelnet/modbus_types.h"
 #include "support/child_process.h"
 #include "support/socat_link.h"
 

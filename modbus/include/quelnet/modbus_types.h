@@ -1,5 +1,6 @@
 #pragma once
-// Line settings, exchange outcomes and the value arrays shared across the engine.
+// Line settings, function codes, exchange outcomes and the value arrays shared across the
+// engine.
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,23 @@ namespace quelnet {
 using TFrameData = std::vector<std::uint8_t>;
 using TBitValues = std::vector<bool>;
 using TRegValues = std::vector<std::uint16_t>;
+
+// The public function codes the engine speaks.
+inline constexpr std::uint8_t fnReadCoils = 0x01;
+inline constexpr std::uint8_t fnReadDiscreteInputs = 0x02;
+inline constexpr std::uint8_t fnReadHoldingRegisters = 0x03;
+inline constexpr std::uint8_t fnReadInputRegisters = 0x04;
+inline constexpr std::uint8_t fnWriteSingleCoil = 0x05;
+inline constexpr std::uint8_t fnWriteSingleRegister = 0x06;
+inline constexpr std::uint8_t fnReadExceptionStatus = 0x07;
+inline constexpr std::uint8_t fnDiagnostics = 0x08;
+inline constexpr std::uint8_t fnWriteMultipleCoils = 0x0F;
+inline constexpr std::uint8_t fnWriteMultipleRegisters = 0x10;
+inline constexpr std::uint8_t fnReportServerID = 0x11;
+inline constexpr std::uint8_t fnReadFileRecord = 0x14;
+inline constexpr std::uint8_t fnWriteFileRecord = 0x15;
+inline constexpr std::uint8_t fnMaskWriteRegister = 0x16;
+inline constexpr std::uint8_t fnReadWriteMultipleRegisters = 0x17;
 
 enum TBaudRate : std::uint8_t {
     br110,

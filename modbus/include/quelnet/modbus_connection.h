@@ -3,10 +3,9 @@
 // thread that runs the line in the role of the connection mode (client, server or monitor).
 // Clients and servers register with it; frames are built and parsed with its codec.
 
-#include "frame_codec.h"
-#include "modbus_types.h"
-#include "platform/component.h"
-#include "serial_port.h"
+#include "quelnet/component.h"
+#include "quelnet/frame_codec.h"
+#include "quelnet/modbus_types.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,10 +21,12 @@ namespace quelnet {
 class TModbusClient;
 class TModbusServer;
 class TModbusTransaction;
+class TSerialPort;
 class TTransactionThread;
+struct TLineSettings;
 struct TInspectCapturedFrameEventArgs;
 
-class TModbusConnection : public TComponent, public TFrameCodec {
+class TModbusConnection : public TComponent {
 public:
     using TNotifyEvent = std::function<void(TModbusConnection& sender)>;
     using TGetHookedPortHandleEvent =
@@ -37,7 +38,7 @@ public:
         std::function<void(TModbusConnection& sender, std::uint8_t serverAddress,
                            std::uint8_t commandCode, const TFrameData& commandData)>;
 
-    static constexpr int InvalidHandle = TSerialPort::NoHandle;
+    static constexpr int InvalidHandle = -1;
     static constexpr std::uint32_t Infinite = 0xFFFFFFFFu;
 
     explicit TModbusConnection(TComponent* owner = nullptr);
@@ -84,7 +85,9 @@ public:
     void SetStopBits(TStopBits value);
     TThreadPriority ThreadPriority() const { return FThreadPriority; }
     void SetThreadPriority(TThreadPriority value);
+    TTransmissionMode TransmissionMode() const { return FCodec.TransmissionMode(); }
     void SetTransmissionMode(TTransmissionMode value);
+    TConnectionMode ConnectionMode() const { return FCodec.ConnectionMode(); }
 
     // Timing read by the worker thread, under the connection's lock.
     std::uint32_t MaxRetries() const;
@@ -125,7 +128,53 @@ public:
     void DiscardPendingTransactions(const TModbusClient* client);
     void ProcessRemoteTransaction(TModbusTransaction& transaction);
 
-    using TFrameCodec::EmitHeader;
+    // The frame codec of the transmission and connection modes.
+    const TFrameCodec& Codec() const { return FCodec; }
+    int HeaderSize() const { return FCodec.HeaderSize(); }
+    int ErrorCheckSize() const { return FCodec.ErrorCheckSize(); }
+    int MaxFrameSize() const { return FCodec.MaxFrameSize(); }
+    int MaxRawFrameSize() const { return FCodec.MaxRawFrameSize(); }
+    int MinQueryFrameSize() const { return FCodec.MinQueryFrameSize(); }
+    int MinReplyFrameSize() const { return FCodec.MinReplyFrameSize(); }
+    int MinFrameSize() const { return FCodec.MinFrameSize(); }
+    void EmitHeader(std::uint8_t address, TModbusBuffer& buffer) const {
+        FCodec.EmitHeader(address, buffer);
+    }
+    void EmitErrorCheck(TModbusBuffer& buffer) const { FCodec.EmitErrorCheck(buffer); }
+    int EncodeFrame(const TModbusBuffer& buffer, std::uint8_t* output, int outputCapacity) const {
+        return FCodec.EncodeFrame(buffer, output, outputCapacity);
+    }
+    bool DecodeFrame(const std::uint8_t* input, TModbusBuffer& buffer, int inputSize) const {
+        return FCodec.DecodeFrame(input, buffer, inputSize);
+    }
+    bool VerifyErrorCheck(TModbusBuffer& buffer) const { return FCodec.VerifyErrorCheck(buffer); }
+    static std::uint8_t GetFrameAddress(TModbusBuffer& buffer) {
+        return TFrameCodec::GetFrameAddress(buffer);
+    }
+    std::uint8_t GetCommandCode(TModbusBuffer& buffer) const {
+        return FCodec.GetCommandCode(buffer);
+    }
+    void GetExceptionInfo(TModbusBuffer& buffer, TServerException& exception,
+                          std::uint8_t& exceptionCode) const {
+        FCodec.GetExceptionInfo(buffer, exception, exceptionCode);
+    }
+    static bool IsSameAddress(TModbusBuffer& queryFrame, TModbusBuffer& replyFrame) {
+        return TFrameCodec::IsSameAddress(queryFrame, replyFrame);
+    }
+    bool IsSameCommand(TModbusBuffer& queryFrame, TModbusBuffer& replyFrame) const {
+        return FCodec.IsSameCommand(queryFrame, replyFrame);
+    }
+    static bool IsAddressAccepted(TModbusBuffer& queryFrame, TModbusBuffer& replyFrame,
+                                  bool promiscuous) {
+        return TFrameCodec::IsAddressAccepted(queryFrame, replyFrame, promiscuous);
+    }
+    bool IsExceptionReply(TModbusBuffer& replyFrame) const {
+        return FCodec.IsExceptionReply(replyFrame);
+    }
+    static bool IsQueryEcho(const std::uint8_t* queryBytes, int querySize,
+                            const std::uint8_t* replyBytes, int replySize) {
+        return TFrameCodec::IsQueryEcho(queryBytes, querySize, replyBytes, replySize);
+    }
     // The client's server address; 0 (broadcast) without a client.
     void EmitHeader(const TModbusClient* client, TModbusBuffer& buffer) const;
     void EmitHeader(const TModbusServer& server, TModbusBuffer& buffer) const;
@@ -223,6 +272,7 @@ private:
     int ReceiveASCIIFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout,
                           std::uint32_t gap);
 
+    TFrameCodec FCodec;
     bool FActive = false;
     bool FStreamedActive = false;
     TBaudRate FBaudRate = br19200;

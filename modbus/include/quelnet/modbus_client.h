@@ -3,8 +3,8 @@
 // requests on the connection's worker and reports each outcome through events on the main
 // thread: the request's own event, then OnTransactionProcessed.
 
-#include "modbus_types.h"
-#include "platform/component.h"
+#include "quelnet/component.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 // One exchange: the query, the reply and the outcome. It travels from the issuing thread
 // through the worker's queue and back to the main thread, owned by one holder at a time.
 
-#include "modbus_buffer.h"
-#include "modbus_types.h"
+#include "quelnet/modbus_buffer.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 

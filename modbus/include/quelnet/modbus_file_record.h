@@ -2,7 +2,7 @@
 // Groups of consecutive registers within the files of a server, as the file record requests
 // (function codes 0x14 and 0x15) read and write them.
 
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <initializer_list>

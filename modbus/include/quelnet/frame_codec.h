@@ -3,8 +3,8 @@
 // inspection functions that match a reply to its query. The codec reads two settings of its
 // owner, the transmission mode and the connection mode, and keeps no other state.
 
-#include "modbus_buffer.h"
-#include "modbus_types.h"
+#include "quelnet/modbus_buffer.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 

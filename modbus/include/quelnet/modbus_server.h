@@ -4,8 +4,8 @@
 // served, whether each item may be read or written and what each value is, and it builds the
 // normal or exception reply. Without handlers it refuses everything.
 
-#include "modbus_types.h"
-#include "platform/component.h"
+#include "quelnet/component.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <functional>
