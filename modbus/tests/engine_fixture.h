@@ -15,10 +15,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quelnet::test {
@@ -38,6 +43,35 @@ inline bool PumpUntil(const std::function<bool()>& done, Millis timeout = Millis
 inline void Pump(Millis time) {
     PumpUntil([] { return false; }, time);
 }
+
+// Ends the test program, with a message, if the scope has not been left within the limit: a
+// test of something that used to hang fails instead of waiting for the runner's time-out.
+class HangGuard {
+public:
+    HangGuard(const char* what, Millis limit) {
+        watcher_ = std::thread([this, what, limit] {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, limit, [this] { return left_; })) {
+                std::fprintf(stderr, "hung: %s\n", what);
+                std::abort();
+            }
+        });
+    }
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            left_ = true;
+        }
+        changed_.notify_all();
+        watcher_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool left_ = false;
+    std::thread watcher_;
+};
 
 // The message of what `f` raises; empty when it raises nothing.
 template <typename F> std::string ErrorOf(F&& f) {

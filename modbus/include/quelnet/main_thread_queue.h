@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace quelnet {
 
@@ -46,6 +47,13 @@ public:
     // Wakes RunSynchronousCallsUntil and WaitAndProcess so that they look again.
     void Notify();
 
+    // Main thread: true while it runs a synchronous call of that thread (the thread waits for
+    // it), however deeply nested in other calls.
+    bool IsRunningCallOf(std::thread::id caller) const;
+    // Main thread: runs `action` once the running synchronous call of `caller` has returned
+    // and its caller has been released.
+    void AfterCallOf(std::thread::id caller, std::function<void()> action);
+
     // Readable while something is queued; for an event loop's socket notifier.
     int WakeFd() const { return FWakeFd; }
     // Called on the posting thread after each post; for event loops without file descriptors.
@@ -53,6 +61,11 @@ public:
 
 private:
     struct TEntry;
+    // A synchronous call being run, and what is to follow it.
+    struct TRunningCall {
+        std::thread::id caller;
+        std::vector<std::function<void()>> after;
+    };
     TMainThreadQueue();
     void Push(TEntry entry);
     bool PopAny(TEntry& entry);
@@ -65,6 +78,7 @@ private:
     std::function<void()> FWakeUpHook;
     std::thread::id FMainThread;
     int FWakeFd = -1;
+    std::vector<TRunningCall> FRunningCalls; // main thread only
 };
 
 } // namespace quelnet

@@ -4,6 +4,7 @@
 // Clients and servers register with it; frames are built and parsed with its codec.
 
 #include "quelnet/component.h"
+#include "quelnet/event.h"
 #include "quelnet/frame_codec.h"
 #include "quelnet/modbus_types.h"
 
@@ -18,6 +19,7 @@
 
 namespace quelnet {
 
+class TLineIO;
 class TModbusClient;
 class TModbusServer;
 class TModbusTransaction;
@@ -28,15 +30,14 @@ struct TInspectCapturedFrameEventArgs;
 
 class TModbusConnection : public TComponent {
 public:
-    using TNotifyEvent = std::function<void(TModbusConnection& sender)>;
-    using TGetHookedPortHandleEvent =
-        std::function<void(TModbusConnection& sender, int& hookHandle)>;
-    using TPreprocessIncomingFrameEvent = std::function<void(
-        TModbusConnection& sender, std::uint8_t* buffer, int capacity, int& dataSize)>;
-    using TFrameDataEvent = std::function<void(TModbusConnection& sender, const TFrameData& data)>;
+    using TNotifyEvent = TEvent<void(TModbusConnection& sender)>;
+    using TGetHookedPortHandleEvent = TEvent<void(TModbusConnection& sender, int& hookHandle)>;
+    using TPreprocessIncomingFrameEvent =
+        TEvent<void(TModbusConnection& sender, std::uint8_t* buffer, int capacity, int& dataSize)>;
+    using TFrameDataEvent = TEvent<void(TModbusConnection& sender, const TFrameData& data)>;
     using TInspectCapturedFrameEvent =
-        std::function<void(TModbusConnection& sender, std::uint8_t serverAddress,
-                           std::uint8_t commandCode, const TFrameData& commandData)>;
+        TEvent<void(TModbusConnection& sender, std::uint8_t serverAddress, std::uint8_t commandCode,
+                    const TFrameData& commandData)>;
 
     static constexpr int InvalidHandle = -1;
     static constexpr std::uint32_t Infinite = 0xFFFFFFFFu;
@@ -44,7 +45,10 @@ public:
     explicit TModbusConnection(TComponent* owner = nullptr);
     ~TModbusConnection() override;
 
-    // Life cycle.
+    // Life cycle. Closing ends the worker's waits at once: the transaction in progress ends
+    // as no reply without further attempts. Closed from inside a handler that the worker
+    // waits for (a server event, OnInvalidFrameDiscard, the exception display), the connection
+    // closes as soon as that handler has returned.
     bool Active() const { return FActive; }
     void SetActive(bool value);
     void Open() { SetActive(true); }
@@ -88,6 +92,11 @@ public:
     TTransmissionMode TransmissionMode() const { return FCodec.TransmissionMode(); }
     void SetTransmissionMode(TTransmissionMode value);
     TConnectionMode ConnectionMode() const { return FCodec.ConnectionMode(); }
+    // How an RTU frame ends on receive: after the silent interval (the default), or as soon
+    // as the length its first bytes predict has arrived with a good check, falling back to the
+    // silence for anything else. May change at any time; applies from the next receive.
+    TFrameEnd FrameEnd() const { return FFrameEnd.load(); }
+    void SetFrameEnd(TFrameEnd value) { FFrameEnd = value; }
 
     // Timing read by the worker thread, under the connection's lock.
     std::uint32_t MaxRetries() const;
@@ -103,6 +112,9 @@ public:
     std::uint32_t TurnaroundDelay() const;
     void SetTurnaroundDelay(std::uint32_t value);
     std::uint32_t RealSilentInterval() const;
+    // The line time of the longest frame at the line settings in force, in ms; 0 until the
+    // first open. A receive that goes on for longer than this plus its timeout is no frame.
+    std::uint32_t MaxFrameLineTime() const;
 
     // True once the worker has found the port gone; cleared by the next open.
     bool LineLost() const { return FLineLost.load(); }
@@ -188,7 +200,8 @@ public:
     std::uint32_t WriteMultipleRegisters(std::uint16_t startReg, const TRegValues& regValues,
                                          void* userData = nullptr);
 
-    // Line operations; the worker thread alone calls them.
+    // Line operations of the open port; the worker thread calls them (a test may while the
+    // worker idles).
     void UpdateRealSilentInterval();
     bool WaitForData(std::uint32_t timeout);
     int ReadPort(std::uint8_t* buffer, int count);
@@ -196,37 +209,35 @@ public:
     bool SendFrame(const std::uint8_t* buffer, int count, std::uint32_t timeout);
     void PurgeBuffers(bool input, bool output);
     void CancelPendingWait();
-    // Ends a wait of the worker thread that has no time limit.
-    void BreakWait();
 
-    // Events. Those marked Async run on the worker thread and must not touch the user
-    // interface; OnFrameSend, OnFrameReceive and OnInspectCapturedFrame are posted to the
-    // main thread; OnInvalidFrameDiscard runs on the main thread while the worker waits.
-    TNotifyEvent OnAfterClose;
-    TNotifyEvent OnAfterFrameSendAsync;
+    // Events. Any of them may be assigned at any time, also while the connection is open;
+    // each comment says on which thread the handler runs. Worker-thread handlers must not
+    // touch the user interface. Posted events run later on the main thread, in posting order.
+
+    // Main thread (the thread that sets Active), around opening and closing.
+    TNotifyEvent OnBeforeOpen;
     TNotifyEvent OnAfterOpen;
     TNotifyEvent OnBeforeClose;
-    TNotifyEvent OnBeforeFrameSendAsync;
-    TNotifyEvent OnBeforeOpen;
-    TInspectCapturedFrameEvent OnInspectCapturedFrame;
-    TFrameDataEvent OnFrameReceive;
-    TFrameDataEvent OnFrameSend;
+    TNotifyEvent OnAfterClose;
+    // Main thread, during opening with HookExistingPort.
     TGetHookedPortHandleEvent OnGetHookedPortHandle;
-    TNotifyEvent OnInvalidFrameDiscard;
+    // Worker thread, right before and right after each frame is written.
+    TNotifyEvent OnBeforeFrameSendAsync;
+    TNotifyEvent OnAfterFrameSendAsync;
+    // Worker thread, after each receive, before decoding.
     TPreprocessIncomingFrameEvent OnPreprocessIncomingFrame;
-    // The port stopped working under the worker; posted once. Close and open again to resume.
+    // Main thread, posted: a copy of each frame sent and each non-empty receive, taken only
+    // while a handler is assigned.
+    TFrameDataEvent OnFrameSend;
+    TFrameDataEvent OnFrameReceive;
+    // Main thread, posted: each valid frame seen in monitor mode.
+    TInspectCapturedFrameEvent OnInspectCapturedFrame;
+    // Main thread, while the worker waits: a receive in server or monitor mode that is no
+    // valid frame.
+    TNotifyEvent OnInvalidFrameDiscard;
+    // Main thread, posted once: the port stopped working under the worker. Close and open
+    // again to resume.
     TNotifyEvent OnLineLost;
-
-    // Main-thread handling of what the worker posts.
-    void HandleTransactionDone(TModbusTransaction& transaction);
-    void HandleFrameData(bool sent, const TFrameData& data);
-    void HandleCapturedFrame(const TInspectCapturedFrameEventArgs& args);
-    void HandleLineLost();
-    // Worker thread: the port is gone; the worker stops using it.
-    void MarkLineLost() { FLineLost = true; }
-
-    // Posts to the main thread a call that is dropped if this connection is gone by then.
-    void PostToMainThread(std::function<void(TModbusConnection&)> message);
 
 protected:
     virtual void DoAfterClose();
@@ -250,8 +261,9 @@ protected:
     void Loaded() override;
 
 private:
-    friend class TTransactionThread;
     struct TMailbox;
+    // What the worker and the line see of the connection.
+    class TWorkerAdapter;
 
     void CheckInactive(bool unchanged) const;
     void CheckActive() const;
@@ -267,10 +279,10 @@ private:
     void WriteLocked(std::uint32_t& field, std::uint32_t value);
     std::uint32_t EnqueueBroadcast(std::uint8_t function, void* userData,
                                    const std::function<void(TModbusBuffer&)>& putData);
-    int ReceiveRTUFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout,
-                        std::uint32_t gap);
-    int ReceiveASCIIFrame(std::uint8_t* buffer, int capacity, std::uint32_t timeout,
-                          std::uint32_t gap);
+    // Main-thread handling of what the worker posts.
+    void HandleTransactionDone(TModbusTransaction& transaction);
+    // Posts to the main thread a call that is dropped if this connection is gone by then.
+    void PostToMainThread(std::function<void(TModbusConnection&)> message);
 
     TFrameCodec FCodec;
     bool FActive = false;
@@ -299,8 +311,11 @@ private:
     std::uint32_t FSendTimeout = 1000;
     std::uint32_t FTurnaroundDelay = 100;
     std::uint32_t FRealSilentInterval = 0;
+    std::uint32_t FMaxFrameLineTime = 0;
+    std::atomic<TFrameEnd> FFrameEnd{feSilence};
 
-    std::unique_ptr<TSerialPort> FDevice;
+    std::unique_ptr<TWorkerAdapter> FAdapter;
+    std::unique_ptr<TLineIO> FLine;
     std::unique_ptr<TTransactionThread> FThread;
     std::vector<TModbusClient*> FClientList;
     std::vector<std::uint64_t> FClientRegistrations; // beside FClientList, one per client
@@ -308,13 +323,7 @@ private:
     std::vector<TModbusServer*> FServerList;
     std::uint32_t FNextUniqueID = 0;
     std::shared_ptr<TMailbox> FMailbox;
-    int FBreakEvent = -1;
     std::atomic<bool> FLineLost{false};
-    // ASCII bytes received behind a complete frame, for the next receive. The line operations
-    // may also be driven from another thread while the worker idles; the lock orders that with
-    // the worker's purges.
-    std::mutex FAsciiCarryLock;
-    std::vector<std::uint8_t> FAsciiCarry;
 };
 
 } // namespace quelnet

@@ -56,6 +56,9 @@ enum TStopBits : std::uint8_t { sb1, sb2 };
 enum TFlowControl : std::uint8_t { fcNone, fcRtsToggle, fcRtsCts, fcDtrDsr };
 enum TTransmissionMode : std::uint8_t { tmRTU, tmASCII };
 enum TConnectionMode : std::uint8_t { cmClient, cmServer, cmMonitor };
+// How the end of an RTU frame is found on receive: by the silent interval, or as soon as the
+// length that the frame's first bytes predict has arrived with a good check.
+enum TFrameEnd : std::uint8_t { feSilence, fePredicted };
 enum TThreadPriority : std::uint8_t {
     tpIdle,
     tpLowest,
