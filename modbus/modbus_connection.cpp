@@ -96,9 +96,9 @@ private:
 };
 
 TModbusConnection::TModbusConnection(TComponent* owner)
-    : TComponent(owner), FMailbox(std::make_shared<TMailbox>(TMailbox{this})),
-      FAdapter(std::make_unique<TWorkerAdapter>(*this)),
-      FLine(std::make_unique<TLineIO>(*FAdapter)) {
+    : TComponent(owner), FAdapter(std::make_unique<TWorkerAdapter>(*this)),
+      FLine(std::make_unique<TLineIO>(*FAdapter)),
+      FMailbox(std::make_shared<TMailbox>(TMailbox{this})) {
     // The queue belongs to the thread that creates the first connection, unless set before.
     TMainThreadQueue::Instance();
 }
