@@ -12,8 +12,8 @@
 #include "quelnet/main_thread_queue.h"
 #include "quelnet/modbus_client.h"
 #include "quelnet/modbus_connection.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 // of an open, idle connection uses (it must sleep, never poll).
 #include "quelnet/clock_resolution.h"
 #include "quelnet/modbus_connection.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <algorithm>
 #include <chrono>

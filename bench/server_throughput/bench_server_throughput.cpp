@@ -7,8 +7,8 @@
 //   bench_server_throughput [SECONDS]     (default 3 per server)
 
 #include "quelnet/modbus_connection.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
 
 #include <algorithm>
 #include <atomic>

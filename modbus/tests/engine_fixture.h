@@ -10,8 +10,8 @@
 #include "quelnet/modbus_client.h"
 #include "quelnet/modbus_connection.h"
 #include "quelnet/modbus_transaction.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,8 +8,8 @@
 
 #include "peer_programs.h"
 #include "quelnet/modbus_types.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
 
 #include <gtest/gtest.h>
 #include <memory>

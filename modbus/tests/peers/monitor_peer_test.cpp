@@ -2,10 +2,10 @@
 // reply, exception replies included, one line each, and "invalid" for what is not a frame.
 
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/line_hub.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "testkit/child_process.h"
+#include "testkit/line_hub.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <gtest/gtest.h>
 #include <memory>

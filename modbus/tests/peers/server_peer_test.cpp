@@ -3,10 +3,10 @@
 // bad map files and a garbage flood.
 
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/pty_pair.h"
-#include "support/socat_link.h"
-#include "support/temp_dir.h"
+#include "testkit/child_process.h"
+#include "testkit/pty_pair.h"
+#include "testkit/socat_link.h"
+#include "testkit/temp_dir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

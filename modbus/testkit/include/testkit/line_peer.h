@@ -2,7 +2,7 @@
 // The test's end of a serial line: records every byte that arrives, with the time it arrived,
 // writes bytes with chosen silences between them, and can answer frames by script.
 
-#include "support/unique_fd.h"
+#include "testkit/unique_fd.h"
 
 #include <chrono>
 #include <condition_variable>

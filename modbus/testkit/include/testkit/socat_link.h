@@ -2,8 +2,8 @@
 // A virtual null-modem cable between two programs: socat joins two pseudo-terminals, each
 // reachable by a path of its own.
 
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "testkit/child_process.h"
+#include "testkit/temp_dir.h"
 
 #include <string>
 

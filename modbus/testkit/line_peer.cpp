@@ -1,4 +1,4 @@
-#include "support/line_peer.h"
+#include "testkit/line_peer.h"
 
 #include <algorithm>
 #include <cerrno>

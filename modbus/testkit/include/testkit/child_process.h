@@ -2,8 +2,8 @@
 // A program run by a test: socat, a peer program, one of our tools. Its output is captured, and
 // it is terminated when the test lets go of it.
 
-#include "support/line_peer.h"
-#include "support/unique_fd.h"
+#include "testkit/line_peer.h"
+#include "testkit/unique_fd.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -54,10 +54,11 @@ public:
     bool WaitForStderr(std::string_view text, Millis timeout) const;
     // Argv, exit status and both outputs, for failure messages.
     std::string Describe() const;
+    // Sends the signal to the child's process group.
+    void Signal(int signal) const;
 
 private:
     void ReadOutput(UniqueFd out, UniqueFd err);
-    void Signal(int signal) const;
     bool WaitForText(const std::string& output, std::string_view text, Millis timeout) const;
 
     std::vector<std::string> argv_;

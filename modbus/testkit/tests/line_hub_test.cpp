@@ -1,5 +1,5 @@
-#include "support/line_hub.h"
-#include "support/line_peer.h"
+#include "testkit/line_hub.h"
+#include "testkit/line_peer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A pseudo-terminal pair standing in for a serial cable: the engine opens the slave by its path,
 // the test talks through the master.
 
-#include "support/unique_fd.h"
+#include "testkit/unique_fd.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "support/child_process.h"
+#include "testkit/child_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

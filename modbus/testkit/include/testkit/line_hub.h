@@ -2,8 +2,8 @@
 // A multi-drop line (as RS-485) for more than two parties: whatever one party writes reaches every
 // other party, never the writer itself.
 
-#include "support/pty_pair.h"
-#include "support/unique_fd.h"
+#include "testkit/pty_pair.h"
+#include "testkit/unique_fd.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "support/line_hub.h"
+#include "testkit/line_hub.h"
 
 #include <cerrno>
 #include <cstdint>

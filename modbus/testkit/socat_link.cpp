@@ -1,4 +1,4 @@
-#include "support/socat_link.h"
+#include "testkit/socat_link.h"
 
 #include <filesystem>
 #include <stdexcept>
