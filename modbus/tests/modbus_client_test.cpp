@@ -19,7 +19,8 @@ std::string CaseName(const ::testing::TestParamInfo<TTransmissionMode>& info) {
     return info.param == tmRTU ? "RTU" : "ASCII";
 }
 
-class ClientRequests : public ClientTest, public ::testing::WithParamInterface<TTransmissionMode> {
+class ClientRequests : public ScriptedClientTest,
+                       public ::testing::WithParamInterface<TTransmissionMode> {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
