@@ -185,6 +185,12 @@ TEST(GaugeSimPeerTest, ALinkInUseIsRefusedAndTheFirstSimulatorKeepsServing) {
     EXPECT_EQ(ReadGauge(first.Link()).Float(0), 3.0);
 }
 
+TEST(GaugeSimPeerTest, AnswersWithThePredictedFrameEnd) {
+    GaugeSim sim({"--frame-end", "predicted", "--reading", "2.5"});
+    EXPECT_EQ(ReadGauge(sim.Link()).Float(0), 2.5);
+    EXPECT_EQ(PressKey(sim.Link(), 8), 0) << "Zero";
+}
+
 TEST(GaugeSimPeerTest, SighupEndsItLikeSigtermAndRemovesItsLink) {
     GaugeSim sim({"--reading", "1"});
     sim.Process().Signal(SIGHUP);

@@ -25,7 +25,9 @@ Args ToolLine(const PeerLine& line, const std::string& port) {
             "--parity",
             line.parity == psNone ? "none" : "even",
             "--mode",
-            line.mode == tmRTU ? "rtu" : "ascii"};
+            line.mode == tmRTU ? "rtu" : "ascii",
+            "--frame-end",
+            line.frameEnd == feSilence ? "silence" : "predicted"};
 }
 
 struct ToolCase {
@@ -134,7 +136,7 @@ TEST_P(ToolAgainstPeer, RepeatedPollsEndWithASummary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, ToolAgainstPeer,
-                         ::testing::Values(AllPeerLines()[1], AllPeerLines()[3]),
+                         ::testing::Values(AllPeerLines()[1], AllPeerLines()[3], AllPeerLines()[4]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolAgainstSilentPeer, NoReplyAfterEveryAttempt) {
