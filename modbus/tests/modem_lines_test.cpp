@@ -38,6 +38,8 @@ private:
 
 class RecordingConnection : public TModbusConnection {
 public:
+    // The worker calls virtual operations until it has stopped.
+    ~RecordingConnection() override { Close(); }
     std::mutex mutex;
     std::vector<LineEvent> log;
     std::vector<std::string> Calls() {

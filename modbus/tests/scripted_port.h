@@ -133,6 +133,8 @@ private:
 class ScriptedConnection : public TModbusConnection {
 public:
     explicit ScriptedConnection(std::shared_ptr<ScriptedLine> line) : line_(std::move(line)) {}
+    // The worker calls virtual operations until it has stopped.
+    ~ScriptedConnection() override { Close(); }
 
 protected:
     std::unique_ptr<TSerialPort> CreatePort() override {

@@ -54,4 +54,11 @@ private:
     std::shared_ptr<const THandler> FHandler;
 };
 
+// An event whose handler type is given as a std::function.
+template <typename... Args>
+class TEvent<std::function<void(Args...)>> : public TEvent<void(Args...)> {
+public:
+    using TEvent<void(Args...)>::operator=;
+};
+
 } // namespace quelnet

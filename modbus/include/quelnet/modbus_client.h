@@ -4,6 +4,7 @@
 // thread: the request's own event, then OnTransactionProcessed.
 
 #include "quelnet/component.h"
+#include "quelnet/event.h"
 #include "quelnet/modbus_types.h"
 
 #include <cstdint>
@@ -40,7 +41,8 @@ enum TDiagnosticAction : std::uint8_t {
     daClearOverrunCounterAndFlag
 };
 
-// Event types. The arrays and lists belong to the client and live only during the call.
+// Handler types of the events. The arrays and lists belong to the client and live only during
+// the call. Every event of the client runs on the main thread.
 using TMultipleBitsAccessEvent =
     std::function<void(TModbusClient& sender, const TTransactionInfo& info, std::uint16_t startBit,
                        std::uint16_t bitCount, const TBitValues& bitValues)>;
@@ -144,25 +146,25 @@ public:
     // reply check and the request's event, then OnTransactionProcessed, then the supervision.
     virtual void DoneTransaction(TModbusTransaction& transaction);
 
-    TMultipleBitsAccessEvent OnCoilsRead;
-    TModbusClientNotifyEvent OnConsecutiveTimeoutLimitExceed;
-    TCustomTransactionCompleteEvent OnCustomTransactionComplete;
-    TDiagnosticsEvent OnDiagnostics;
-    TMultipleBitsAccessEvent OnDiscreteInputsRead;
-    TExceptionStatusReadEvent OnExceptionStatusRead;
-    TFileRecordAccessEvent OnFileRecordRead;
-    TFileRecordAccessEvent OnFileRecordWrite;
-    TMultipleRegistersAccessEvent OnHoldingRegistersRead;
-    TMultipleRegistersAccessEvent OnInputRegistersRead;
-    TMultipleBitsAccessEvent OnMultipleCoilsWrite;
-    TMultipleRegistersReadWriteEvent OnMultipleRegistersReadWrite;
-    TMultipleRegistersAccessEvent OnMultipleRegistersWrite;
-    TServerIdentificationReportEvent OnServerIdentificationReport;
-    TSingleCoilWriteEvent OnSingleCoilWrite;
-    TSingleRegisterMaskWriteEvent OnSingleRegisterMaskWrite;
-    TSingleRegisterWriteEvent OnSingleRegisterWrite;
-    TTransactionProcessedEvent OnTransactionProcessed;
-    TTranslateExceptionCodeEvent OnTranslateExceptionCode;
+    TEvent<TMultipleBitsAccessEvent> OnCoilsRead;
+    TEvent<TModbusClientNotifyEvent> OnConsecutiveTimeoutLimitExceed;
+    TEvent<TCustomTransactionCompleteEvent> OnCustomTransactionComplete;
+    TEvent<TDiagnosticsEvent> OnDiagnostics;
+    TEvent<TMultipleBitsAccessEvent> OnDiscreteInputsRead;
+    TEvent<TExceptionStatusReadEvent> OnExceptionStatusRead;
+    TEvent<TFileRecordAccessEvent> OnFileRecordRead;
+    TEvent<TFileRecordAccessEvent> OnFileRecordWrite;
+    TEvent<TMultipleRegistersAccessEvent> OnHoldingRegistersRead;
+    TEvent<TMultipleRegistersAccessEvent> OnInputRegistersRead;
+    TEvent<TMultipleBitsAccessEvent> OnMultipleCoilsWrite;
+    TEvent<TMultipleRegistersReadWriteEvent> OnMultipleRegistersReadWrite;
+    TEvent<TMultipleRegistersAccessEvent> OnMultipleRegistersWrite;
+    TEvent<TServerIdentificationReportEvent> OnServerIdentificationReport;
+    TEvent<TSingleCoilWriteEvent> OnSingleCoilWrite;
+    TEvent<TSingleRegisterMaskWriteEvent> OnSingleRegisterMaskWrite;
+    TEvent<TSingleRegisterWriteEvent> OnSingleRegisterWrite;
+    TEvent<TTransactionProcessedEvent> OnTransactionProcessed;
+    TEvent<TTranslateExceptionCodeEvent> OnTranslateExceptionCode;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

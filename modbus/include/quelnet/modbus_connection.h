@@ -30,19 +30,23 @@ struct TInspectCapturedFrameEventArgs;
 
 class TModbusConnection : public TComponent {
 public:
-    using TNotifyEvent = TEvent<void(TModbusConnection& sender)>;
-    using TGetHookedPortHandleEvent = TEvent<void(TModbusConnection& sender, int& hookHandle)>;
-    using TPreprocessIncomingFrameEvent =
-        TEvent<void(TModbusConnection& sender, std::uint8_t* buffer, int capacity, int& dataSize)>;
-    using TFrameDataEvent = TEvent<void(TModbusConnection& sender, const TFrameData& data)>;
+    // Handler types; the events that hold them are TEvent<handler type>.
+    using TNotifyEvent = std::function<void(TModbusConnection& sender)>;
+    using TGetHookedPortHandleEvent =
+        std::function<void(TModbusConnection& sender, int& hookHandle)>;
+    using TPreprocessIncomingFrameEvent = std::function<void(
+        TModbusConnection& sender, std::uint8_t* buffer, int capacity, int& dataSize)>;
+    using TFrameDataEvent = std::function<void(TModbusConnection& sender, const TFrameData& data)>;
     using TInspectCapturedFrameEvent =
-        TEvent<void(TModbusConnection& sender, std::uint8_t serverAddress, std::uint8_t commandCode,
-                    const TFrameData& commandData)>;
+        std::function<void(TModbusConnection& sender, std::uint8_t serverAddress,
+                           std::uint8_t commandCode, const TFrameData& commandData)>;
 
     static constexpr int InvalidHandle = -1;
     static constexpr std::uint32_t Infinite = 0xFFFFFFFFu;
 
     explicit TModbusConnection(TComponent* owner = nullptr);
+    // Closes first. A derived connection closes in its own destructor: its worker calls the
+    // virtual dispatchers until it has stopped.
     ~TModbusConnection() override;
 
     // Life cycle. Closing ends the worker's waits at once: the transaction in progress ends
@@ -215,29 +219,29 @@ public:
     // touch the user interface. Posted events run later on the main thread, in posting order.
 
     // Main thread (the thread that sets Active), around opening and closing.
-    TNotifyEvent OnBeforeOpen;
-    TNotifyEvent OnAfterOpen;
-    TNotifyEvent OnBeforeClose;
-    TNotifyEvent OnAfterClose;
+    TEvent<TNotifyEvent> OnBeforeOpen;
+    TEvent<TNotifyEvent> OnAfterOpen;
+    TEvent<TNotifyEvent> OnBeforeClose;
+    TEvent<TNotifyEvent> OnAfterClose;
     // Main thread, during opening with HookExistingPort.
-    TGetHookedPortHandleEvent OnGetHookedPortHandle;
+    TEvent<TGetHookedPortHandleEvent> OnGetHookedPortHandle;
     // Worker thread, right before and right after each frame is written.
-    TNotifyEvent OnBeforeFrameSendAsync;
-    TNotifyEvent OnAfterFrameSendAsync;
+    TEvent<TNotifyEvent> OnBeforeFrameSendAsync;
+    TEvent<TNotifyEvent> OnAfterFrameSendAsync;
     // Worker thread, after each receive, before decoding.
-    TPreprocessIncomingFrameEvent OnPreprocessIncomingFrame;
+    TEvent<TPreprocessIncomingFrameEvent> OnPreprocessIncomingFrame;
     // Main thread, posted: a copy of each frame sent and each non-empty receive, taken only
     // while a handler is assigned.
-    TFrameDataEvent OnFrameSend;
-    TFrameDataEvent OnFrameReceive;
+    TEvent<TFrameDataEvent> OnFrameSend;
+    TEvent<TFrameDataEvent> OnFrameReceive;
     // Main thread, posted: each valid frame seen in monitor mode.
-    TInspectCapturedFrameEvent OnInspectCapturedFrame;
+    TEvent<TInspectCapturedFrameEvent> OnInspectCapturedFrame;
     // Main thread, while the worker waits: a receive in server or monitor mode that is no
     // valid frame.
-    TNotifyEvent OnInvalidFrameDiscard;
+    TEvent<TNotifyEvent> OnInvalidFrameDiscard;
     // Main thread, posted once: the port stopped working under the worker. Close and open
     // again to resume.
-    TNotifyEvent OnLineLost;
+    TEvent<TNotifyEvent> OnLineLost;
 
 protected:
     virtual void DoAfterClose();

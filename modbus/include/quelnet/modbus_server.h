@@ -5,6 +5,7 @@
 // normal or exception reply. Without handlers it refuses everything.
 
 #include "quelnet/component.h"
+#include "quelnet/event.h"
 #include "quelnet/modbus_types.h"
 
 #include <cstdint>
@@ -68,20 +69,20 @@ public:
     void EmitExceptionReply(TServerException exception);
 
     // Events, in published order; each runs on the main thread during ProcessTransaction.
-    TAcceptCommandEvent OnAcceptCommand;
-    TCanReadDiscreteBitEvent OnCanReadCoil;
-    TCanReadDiscreteBitEvent OnCanReadDiscreteInput;
-    TCanReadRegisterEvent OnCanReadHoldingRegister;
-    TCanReadRegisterEvent OnCanReadInputRegister;
-    TCanWriteCoilEvent OnCanWriteCoil;
-    TCanWriteRegisterEvent OnCanWriteHoldingRegister;
-    TCommandHandlerExceptionEvent OnCommandHandlerException;
-    TGetDiscreteBitValueEvent OnGetCoilValue;
-    TGetDiscreteBitValueEvent OnGetDiscreteInputValue;
-    TGetRegisterValueEvent OnGetHoldingRegisterValue;
-    TGetRegisterValueEvent OnGetInputRegisterValue;
-    TSetCoilValueEvent OnSetCoilValue;
-    TSetRegisterValueEvent OnSetHoldingRegisterValue;
+    TEvent<TAcceptCommandEvent> OnAcceptCommand;
+    TEvent<TCanReadDiscreteBitEvent> OnCanReadCoil;
+    TEvent<TCanReadDiscreteBitEvent> OnCanReadDiscreteInput;
+    TEvent<TCanReadRegisterEvent> OnCanReadHoldingRegister;
+    TEvent<TCanReadRegisterEvent> OnCanReadInputRegister;
+    TEvent<TCanWriteCoilEvent> OnCanWriteCoil;
+    TEvent<TCanWriteRegisterEvent> OnCanWriteHoldingRegister;
+    TEvent<TCommandHandlerExceptionEvent> OnCommandHandlerException;
+    TEvent<TGetDiscreteBitValueEvent> OnGetCoilValue;
+    TEvent<TGetDiscreteBitValueEvent> OnGetDiscreteInputValue;
+    TEvent<TGetRegisterValueEvent> OnGetHoldingRegisterValue;
+    TEvent<TGetRegisterValueEvent> OnGetInputRegisterValue;
+    TEvent<TSetCoilValueEvent> OnSetCoilValue;
+    TEvent<TSetRegisterValueEvent> OnSetHoldingRegisterValue;
 
 protected:
     // Each sets the default (refusal, false, 0), lets the handler change it and returns it.
