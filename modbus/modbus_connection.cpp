@@ -147,7 +147,13 @@ void TModbusConnection::SetActive(bool value) {
         OpenDevice();
         DoAfterOpen();
         FActive = true;
-    } else {
+    } else if (!FClosing) {
+        // A handler that the closing worker still raises may ask to close again: once is enough.
+        FClosing = true;
+        struct TClosingScope {
+            bool& closing;
+            ~TClosingScope() { closing = false; }
+        } scope{FClosing};
         DoBeforeClose();
         CloseDevice();
         DoAfterClose();

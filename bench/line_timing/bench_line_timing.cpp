@@ -1,6 +1,7 @@
 // Line timing over a pseudo-terminal pair: how long after the far end's last byte an RTU
 // receive returns, against the silent interval it must wait out; and how much CPU the worker
 // of an open, idle connection uses (it must sleep, never poll).
+#include "percentiles.h"
 #include "quelnet/clock_resolution.h"
 #include "quelnet/modbus_connection.h"
 #include "testkit/line_peer.h"
@@ -23,9 +24,7 @@ namespace {
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    const std::size_t index =
-        std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()));
-    return values[index];
+    return tool::Percentile(values, p);
 }
 
 std::set<int> Threads() {

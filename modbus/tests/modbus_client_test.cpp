@@ -354,6 +354,20 @@ TEST_F(Client, BindingFollowsTheConnectionsLife) {
     EXPECT_EQ(connection->ClientCount(), 1) << "a freed client unregisters";
 }
 
+TEST(Events, AnEventTakesAHandlerAnotherEventHolds) {
+    TModbusClient client;
+    int raised = 0;
+    client.OnCoilsRead = [&](TModbusClient&, const TTransactionInfo&, std::uint16_t, std::uint16_t,
+                             const TBitValues&) { ++raised; };
+    client.OnDiscreteInputsRead = client.OnCoilsRead;
+    client.OnCoilsRead = nullptr;
+    EXPECT_FALSE(client.OnCoilsRead);
+    ASSERT_TRUE(client.OnDiscreteInputsRead);
+    client.OnDiscreteInputsRead(client, TTransactionInfo{}, 0, 0, TBitValues{});
+    client.OnCoilsRead(client, TTransactionInfo{}, 0, 0, TBitValues{});
+    EXPECT_EQ(raised, 1) << "raising an event without a handler does nothing";
+}
+
 TEST_F(Client, ExceptionCodesHaveTextsThatAHandlerMayReplace) {
     const std::vector<std::string> texts = {"Unknown exception code", "Illegal command",
                                             "Illegal data address",   "Illegal data value",

@@ -251,10 +251,12 @@ TEST_F(ServerExecution, ClosingFromAHandlerThatTheWorkerWaitsForClosesAfterIt) {
         SCOPED_TRACE(c.name);
         RegisterServer server(*connection, 1);
         bool closedInHandler = false;
+        // Every time it is raised, also while the worker stops.
         const auto close = [&] {
-            if (!closedInHandler) {
-                closedInHandler = true;
-                connection->Close();
+            const bool first = !closedInHandler;
+            closedInHandler = true;
+            connection->Close();
+            if (first) {
                 EXPECT_TRUE(connection->Active()) << "the close waits for the handler's end";
             }
         };

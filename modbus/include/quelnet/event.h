@@ -3,35 +3,44 @@
 // nothing while no handler is assigned. A handler may be assigned at any time, also while a
 // worker thread tests or raises the event: a raise runs the handler that was assigned when the
 // raise began, and a handler replaced meanwhile stays alive until that raise has returned.
+// TEvent<void(Args...)> and TEvent<std::function<void(Args...)>> are the same type.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 namespace quelnet {
 
-template <typename Signature> class TEvent;
+template <typename Signature> class TEventSlot;
 
-template <typename... Args> class TEvent<void(Args...)> {
+template <typename... Args> class TEventSlot<void(Args...)> {
 public:
     using THandler = std::function<void(Args...)>;
 
-    TEvent() = default;
-    TEvent(const TEvent&) = delete;
-    TEvent& operator=(const TEvent&) = delete;
+    TEventSlot() = default;
+    TEventSlot(const TEventSlot&) = delete;
 
-    // Assigns a handler: anything a std::function takes, nullptr (or an empty function)
+    // Assigns a handler: anything a std::function takes; nullptr (or an empty function)
     // removes it.
-    template <typename F> TEvent& operator=(F&& handler) {
+    template <typename F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TEventSlot>) TEventSlot&
+    operator=(F&& handler) {
         THandler function(std::forward<F>(handler));
         std::shared_ptr<const THandler> slot;
         if (function) {
             slot = std::make_shared<const THandler>(std::move(function));
         }
-        std::lock_guard lock(FLock);
-        FHandler.swap(slot);
+        Set(std::move(slot));
+        return *this;
+    }
+    // Takes the handler of another event of the same kind.
+    TEventSlot& operator=(const TEventSlot& other) {
+        if (this != &other) {
+            Set(other.Handler());
+        }
         return *this;
     }
 
@@ -49,16 +58,20 @@ private:
         std::lock_guard lock(FLock);
         return FHandler;
     }
+    void Set(std::shared_ptr<const THandler> handler) {
+        std::lock_guard lock(FLock);
+        FHandler.swap(handler);
+    }
 
     mutable std::mutex FLock;
     std::shared_ptr<const THandler> FHandler;
 };
 
-// An event whose handler type is given as a std::function.
-template <typename... Args>
-class TEvent<std::function<void(Args...)>> : public TEvent<void(Args...)> {
-public:
-    using TEvent<void(Args...)>::operator=;
+template <typename T> struct TEventFor { using Type = TEventSlot<T>; };
+template <typename... Args> struct TEventFor<std::function<void(Args...)>> {
+    using Type = TEventSlot<void(Args...)>;
 };
+
+template <typename T> using TEvent = typename TEventFor<T>::Type;
 
 } // namespace quelnet

@@ -290,6 +290,7 @@ private:
 
     TFrameCodec FCodec;
     bool FActive = false;
+    bool FClosing = false;
     bool FStreamedActive = false;
     TBaudRate FBaudRate = br19200;
     std::uint32_t FCustomBaudRate = 19200;
