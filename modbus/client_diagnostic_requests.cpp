@@ -2,9 +2,9 @@
 // 17) and custom transactions: their checks and request data, and on completion their reply
 // checks and events.
 #include "client_reply.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
 #include "modbus_requests.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
 
 #include <array>
 
@@ -97,7 +97,7 @@ std::uint32_t TModbusClient::InitCustomTransaction(std::uint8_t command, const T
 
 void TModbusClient::CompleteExceptionStatusRead(TModbusTransaction& transaction) {
     TExceptionStatusValues statusValues(ExceptionStatusCount, false);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         statusValues = GetPackedBits(reply, ExceptionStatusCount);
         return true;
     });
@@ -105,12 +105,12 @@ void TModbusClient::CompleteExceptionStatusRead(TModbusTransaction& transaction)
 }
 
 void TModbusClient::CompleteDiagnostics(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t subFunction = TakeWord(query);
     const std::uint16_t data = TakeWord(query);
     const TDiagnosticAction action = ActionOfQuery(subFunction, data);
     std::uint16_t result = 0;
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         if (TakeWord(reply) != subFunction) {
             return false;
         }
@@ -126,7 +126,7 @@ void TModbusClient::CompleteDiagnostics(TModbusTransaction& transaction) {
 
 void TModbusClient::CompleteServerIdentificationReport(TModbusTransaction& transaction) {
     TServerIdentificationData data;
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         data.resize(TakeByte(reply));
         for (std::uint8_t& byte : data) {
             byte = TakeByte(reply);

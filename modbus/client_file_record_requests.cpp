@@ -1,10 +1,10 @@
 // The client's file record requests (function codes 20 and 21): their checks and request data,
 // and on completion their reply checks and events with a record list rebuilt from the query.
 #include "client_reply.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_file_record.h"
 #include "modbus_requests.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_file_record.h"
 
 #include <cstring>
 
@@ -105,8 +105,8 @@ std::uint32_t TModbusClient::WriteFileRecord(const TModbusFileRecordList& fileRe
 
 void TModbusClient::CompleteFileRecordRead(TModbusTransaction& transaction) {
     TModbusFileRecordList records;
-    TakeGroups(QueryData(*FConnection, transaction), records, false);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    TakeGroups(QueryData(FConnection->Codec(), transaction), records, false);
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         if (TakeByte(reply) != ReadReplyDataSize(records)) {
             return false;
         }
@@ -126,7 +126,7 @@ void TModbusClient::CompleteFileRecordRead(TModbusTransaction& transaction) {
 
 void TModbusClient::CompleteFileRecordWrite(TModbusTransaction& transaction) {
     TModbusFileRecordList records;
-    TakeGroups(QueryData(*FConnection, transaction), records, true);
+    TakeGroups(QueryData(FConnection->Codec(), transaction), records, true);
     // The server answers a write with a copy of the request.
     if (transaction.Info.Reply == srNormalReply &&
         !SameFrame(transaction.QueryBuffer(), transaction.ReplyBuffer())) {

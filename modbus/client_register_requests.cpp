@@ -1,9 +1,9 @@
 // The client's register and bit requests (function codes 1 to 6, 15, 16, 22 and 23): their
 // checks and request data, and on completion their reply checks and events.
 #include "client_reply.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
 #include "modbus_requests.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
 
 namespace quelnet {
 namespace {
@@ -121,11 +121,11 @@ std::uint32_t TModbusClient::ReadWriteMultipleRegisters(std::uint16_t startRegTo
 }
 
 void TModbusClient::CompleteBitsRead(TModbusTransaction& transaction, std::uint8_t command) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t startBit = TakeWord(query);
     const std::uint16_t bitCount = TakeWord(query);
     TBitValues bitValues(bitCount, false);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         if (TakeByte(reply) != (bitCount + 7u) / 8u) {
             return false;
         }
@@ -140,11 +140,11 @@ void TModbusClient::CompleteBitsRead(TModbusTransaction& transaction, std::uint8
 }
 
 void TModbusClient::CompleteRegistersRead(TModbusTransaction& transaction, std::uint8_t command) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t startReg = TakeWord(query);
     const std::uint16_t regCount = TakeWord(query);
     TRegValues regValues(regCount, 0);
-    CheckReply(*FConnection, transaction,
+    CheckReply(FConnection->Codec(), transaction,
                [&](TModbusBuffer& reply) { return TakeRegisters(reply, regValues); });
     if (command == fnReadHoldingRegisters) {
         DoHoldingRegistersRead(transaction.Info, startReg, regCount, regValues);
@@ -154,56 +154,56 @@ void TModbusClient::CompleteRegistersRead(TModbusTransaction& transaction, std::
 }
 
 void TModbusClient::CompleteSingleCoilWrite(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t bitAddr = TakeWord(query);
     const std::uint16_t valueWord = TakeWord(query);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         return TakeWord(reply) == bitAddr && TakeWord(reply) == valueWord;
     });
     DoSingleCoilWrite(transaction.Info, bitAddr, valueWord == CoilOn);
 }
 
 void TModbusClient::CompleteSingleRegisterWrite(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t regAddr = TakeWord(query);
     const std::uint16_t regValue = TakeWord(query);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         return TakeWord(reply) == regAddr && TakeWord(reply) == regValue;
     });
     DoSingleRegisterWrite(transaction.Info, regAddr, regValue);
 }
 
 void TModbusClient::CompleteMultipleCoilsWrite(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t startBit = TakeWord(query);
     const std::uint16_t bitCount = TakeWord(query);
     TakeByte(query);
     const TBitValues bitValues = GetPackedBits(query, bitCount);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         return TakeWord(reply) == startBit && TakeWord(reply) == bitCount;
     });
     DoMultipleCoilsWrite(transaction.Info, startBit, bitCount, bitValues);
 }
 
 void TModbusClient::CompleteMultipleRegistersWrite(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t startReg = TakeWord(query);
     const std::uint16_t regCount = TakeWord(query);
     TakeByte(query);
     TRegValues regValues(regCount);
     TakeWords(query, regValues);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         return TakeWord(reply) == startReg && TakeWord(reply) == regCount;
     });
     DoMultipleRegistersWrite(transaction.Info, startReg, regCount, regValues);
 }
 
 void TModbusClient::CompleteSingleRegisterMaskWrite(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t regAddr = TakeWord(query);
     const std::uint16_t andMask = TakeWord(query);
     const std::uint16_t orMask = TakeWord(query);
-    CheckReply(*FConnection, transaction, [&](TModbusBuffer& reply) {
+    CheckReply(FConnection->Codec(), transaction, [&](TModbusBuffer& reply) {
         return TakeWord(reply) == regAddr && TakeWord(reply) == andMask &&
                TakeWord(reply) == orMask;
     });
@@ -211,7 +211,7 @@ void TModbusClient::CompleteSingleRegisterMaskWrite(TModbusTransaction& transact
 }
 
 void TModbusClient::CompleteMultipleRegistersReadWrite(TModbusTransaction& transaction) {
-    TModbusBuffer& query = QueryData(*FConnection, transaction);
+    TModbusBuffer& query = QueryData(FConnection->Codec(), transaction);
     const std::uint16_t startRegToRead = TakeWord(query);
     const std::uint16_t regCountToRead = TakeWord(query);
     const std::uint16_t startRegToWrite = TakeWord(query);
@@ -220,7 +220,7 @@ void TModbusClient::CompleteMultipleRegistersReadWrite(TModbusTransaction& trans
     TRegValues regValuesToWrite(regCountToWrite);
     TakeWords(query, regValuesToWrite);
     TRegValues regValuesToRead(regCountToRead, 0);
-    CheckReply(*FConnection, transaction,
+    CheckReply(FConnection->Codec(), transaction,
                [&](TModbusBuffer& reply) { return TakeRegisters(reply, regValuesToRead); });
     DoMultipleRegistersReadWrite(transaction.Info, startRegToRead, regCountToRead, regValuesToRead,
                                  startRegToWrite, regCountToWrite, regValuesToWrite);

@@ -3,9 +3,9 @@
 // reply's data field by field under the rule that a reply which does not fit its query is an
 // unmatched reply, never an error.
 
-#include "frame_codec.h"
-#include "modbus_transaction.h"
-#include "quelnet_error.h"
+#include "quelnet/frame_codec.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/quelnet_error.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The connection's own writes to every server on the line (address 0).
-#include "modbus_connection.h"
 #include "modbus_requests.h"
-#include "modbus_transaction.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
 
 namespace quelnet {
 

@@ -1,7 +1,9 @@
 // The connection's line settings: their change rules, the device setup they lead to, the
 // silent interval they give, and the timing values the worker reads under the lock.
-#include "modbus_connection.h"
-#include "quelnet_error.h"
+#include "line_io.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/quelnet_error.h"
+#include "serial_port.h"
 #include "transaction_thread.h"
 
 #include <algorithm>
@@ -23,26 +25,36 @@ TLineSettings TModbusConnection::LineSettings() const {
 }
 
 void TModbusConnection::UpdateDeviceControlBlock() {
-    if (FDevice && FDevice->IsOpen()) {
-        FDevice->Configure(LineSettings());
+    TSerialPort* port = FLine->Port();
+    if (port != nullptr && port->IsOpen()) {
+        port->Configure(LineSettings());
     }
 }
 
+namespace {
+
+// Milliseconds that `units` characters of `bits` take at `rate`, rounded up; kept below the
+// value that means "no time limit" however large the product.
+std::uint32_t CharacterTimes(std::uint64_t units, std::uint32_t bits, std::uint32_t rate) {
+    const std::uint64_t ms = (units * bits * 1000 + rate - 1) / rate;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, 0xFFFFFFFEu));
+}
+
+} // namespace
+
 void TModbusConnection::UpdateRealSilentInterval() {
-    std::uint32_t value;
-    if (FTransmissionMode == tmASCII) {
-        value = FSilentInterval;
-    } else {
-        const std::uint32_t bits =
-            (FParity != psNone ? 1 : 0) + (FDataBits == db7 ? 7 : 8) + (FStopBits == sb1 ? 1 : 2);
-        const std::uint32_t rate =
-            FBaudRate == brCustom ? FCustomBaudRate : BaudRateValue(FBaudRate);
-        const std::uint64_t product = std::uint64_t{bits} * FSilentInterval * 1000;
-        value =
-            rate == 0 ? FSilentInterval : static_cast<std::uint32_t>((product + rate - 1) / rate);
-    }
+    const std::uint32_t bits =
+        (FParity != psNone ? 1 : 0) + (FDataBits == db7 ? 7 : 8) + (FStopBits == sb1 ? 1 : 2);
+    const std::uint32_t given = FBaudRate == brCustom ? FCustomBaudRate : BaudRateValue(FBaudRate);
+    const std::uint32_t rate = given == 0 ? 1 : given;
+    const std::uint32_t value = TransmissionMode() == tmASCII || given == 0
+                                    ? FSilentInterval
+                                    : CharacterTimes(FSilentInterval, bits, rate);
+    // The start bit counts on the line, though not in the silent interval.
+    const std::uint32_t longest = CharacterTimes(MaxRawFrameSize(), bits + 1, rate);
     std::unique_lock lock(FLock);
     FRealSilentInterval = std::max<std::uint32_t>(value, 16);
+    FMaxFrameLineTime = longest;
 }
 
 // Live setters: the new value is kept even when the device refuses it.
@@ -106,13 +118,13 @@ void TModbusConnection::SetSilentInterval(std::uint32_t value) {
 }
 
 void TModbusConnection::SetConnectionMode(TConnectionMode value) {
-    CheckInactive(value == FConnectionMode);
-    FConnectionMode = value;
+    CheckInactive(value == ConnectionMode());
+    FCodec = TFrameCodec(TransmissionMode(), value);
 }
 
 void TModbusConnection::SetTransmissionMode(TTransmissionMode value) {
-    CheckInactive(value == FTransmissionMode);
-    FTransmissionMode = value;
+    CheckInactive(value == TransmissionMode());
+    FCodec = TFrameCodec(value, ConnectionMode());
 }
 
 void TModbusConnection::SetDTREnabled(bool value) {
@@ -192,6 +204,9 @@ std::uint32_t TModbusConnection::TurnaroundDelay() const {
 }
 std::uint32_t TModbusConnection::RealSilentInterval() const {
     return ReadLocked(FRealSilentInterval);
+}
+std::uint32_t TModbusConnection::MaxFrameLineTime() const {
+    return ReadLocked(FMaxFrameLineTime);
 }
 
 void TModbusConnection::SetMaxRetries(std::uint32_t value) {

@@ -1,6 +1,6 @@
-#include "frame_codec.h"
+#include "quelnet/frame_codec.h"
 
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "frame_split.h"
 
-#include "modbus_buffer.h"
+#include "quelnet/modbus_buffer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "modbus_buffer.h"
+#include "quelnet/modbus_buffer.h"
 
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <array>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "modbus_client.h"
+#include "quelnet/modbus_client.h"
 
-#include "modbus_connection.h"
 #include "modbus_requests.h"
-#include "modbus_transaction.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/quelnet_error.h"
 
 #include <iterator>
 

@@ -1,20 +1,18 @@
-#include "modbus_connection.h"
+#include "quelnet/modbus_connection.h"
 
-#include "modbus_client.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "line_io.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/quelnet_error.h"
+#include "serial_port.h"
 #include "transaction_thread.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <mutex>
 #include <stdexcept>
-#include <sys/eventfd.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace quelnet {
 
@@ -35,14 +33,74 @@ template <typename T> T* ListItem(const std::vector<T*>& list, int index) {
 
 } // namespace
 
+// The worker's and the line's view of the connection: settings, events and the hand-offs to
+// the main thread, without the rest of the connection.
+class TModbusConnection::TWorkerAdapter final : public TWorkerHost, public TLineHost {
+public:
+    explicit TWorkerAdapter(TModbusConnection& connection) : FConnection(connection) {}
+
+    const TFrameCodec& Codec() const override { return FConnection.FCodec; }
+    std::uint32_t MaxRetries() const override { return FConnection.MaxRetries(); }
+    std::uint32_t ReceiveTimeout() const override { return FConnection.ReceiveTimeout(); }
+    std::uint32_t RefetchDelay() const override { return FConnection.RefetchDelay(); }
+    std::uint32_t SendTimeout() const override { return FConnection.SendTimeout(); }
+    std::uint32_t TurnaroundDelay() const override { return FConnection.TurnaroundDelay(); }
+    std::uint32_t RealSilentInterval() const override { return FConnection.RealSilentInterval(); }
+    bool EchoQueryBeforeReply() const override { return FConnection.EchoQueryBeforeReply(); }
+    std::uint32_t RTSHoldDelay() const override { return FConnection.RTSHoldDelay(); }
+    std::uint32_t MaxFrameLineTime() const override { return FConnection.MaxFrameLineTime(); }
+    TFrameEnd FrameEnd() const override { return FConnection.FrameEnd(); }
+
+    bool WantsFrameCopy(bool sent) const override {
+        return static_cast<bool>(sent ? FConnection.OnFrameSend : FConnection.OnFrameReceive);
+    }
+    void PostFrameCopy(bool sent, TFrameData data) override {
+        FConnection.PostToMainThread([sent, data = std::move(data)](TModbusConnection& c) {
+            if (sent) {
+                c.DoFrameSend(data);
+            } else {
+                c.DoFrameReceive(data);
+            }
+        });
+    }
+    void PostTransactionDone(std::shared_ptr<TModbusTransaction> transaction) override {
+        FConnection.PostToMainThread([transaction = std::move(transaction)](TModbusConnection& c) {
+            c.HandleTransactionDone(*transaction);
+        });
+    }
+    void PostCapturedFrame(TInspectCapturedFrameEventArgs args) override {
+        FConnection.PostToMainThread([args = std::move(args)](TModbusConnection& c) {
+            c.DoInspectCapturedFrame(args.ServerAddress, args.CommandCode, args.CommandData);
+        });
+    }
+    void PostLineLost() override {
+        FConnection.FLineLost = true;
+        FConnection.PostToMainThread([](TModbusConnection& c) { c.DoLineLost(); });
+    }
+    void InvalidFrameDiscard() override { FConnection.DoInvalidFrameDiscard(); }
+    void ProcessRemoteTransaction(TModbusTransaction& transaction) override {
+        FConnection.ProcessRemoteTransaction(transaction);
+    }
+    void ShowException(std::exception_ptr error) override {
+        quelnet::ShowException(error, &FConnection);
+    }
+
+    void BeforeFrameSend() override { FConnection.DoBeforeFrameSendAsync(); }
+    void AfterFrameSend() override { FConnection.DoAfterFrameSendAsync(); }
+    void PreprocessIncomingFrame(std::uint8_t* buffer, int capacity, int& dataSize) override {
+        FConnection.DoPreprocessIncomingFrame(buffer, capacity, dataSize);
+    }
+
+private:
+    TModbusConnection& FConnection;
+};
+
 TModbusConnection::TModbusConnection(TComponent* owner)
-    : TComponent(owner), FMailbox(std::make_shared<TMailbox>(TMailbox{this})) {
+    : TComponent(owner), FAdapter(std::make_unique<TWorkerAdapter>(*this)),
+      FLine(std::make_unique<TLineIO>(*FAdapter)),
+      FMailbox(std::make_shared<TMailbox>(TMailbox{this})) {
     // The queue belongs to the thread that creates the first connection, unless set before.
     TMainThreadQueue::Instance();
-    FBreakEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (FBreakEvent < 0) {
-        throw std::system_error(errno, std::generic_category(), "eventfd");
-    }
 }
 
 TModbusConnection::~TModbusConnection() {
@@ -53,7 +111,6 @@ TModbusConnection::~TModbusConnection() {
         ShowException(std::current_exception(), this);
     }
     FMailbox->connection = nullptr;
-    close(FBreakEvent);
 }
 
 void TModbusConnection::Loaded() {
@@ -73,12 +130,30 @@ void TModbusConnection::SetActive(bool value) {
     if (value == FActive) {
         return;
     }
+    TMainThreadQueue& mainThread = TMainThreadQueue::Instance();
+    if (!value && FThread && !IsDestroying() && mainThread.IsRunningCallOf(FThread->Id())) {
+        // The worker waits for the handler that runs now; closing here would wait for the
+        // worker in turn. The worker stops at once, the close follows the handler.
+        FThread->RequestStop();
+        mainThread.AfterCallOf(FThread->Id(), [mailbox = FMailbox] {
+            if (mailbox->connection != nullptr) {
+                mailbox->connection->SetActive(false);
+            }
+        });
+        return;
+    }
     if (value) {
         DoBeforeOpen();
         OpenDevice();
         DoAfterOpen();
         FActive = true;
-    } else {
+    } else if (!FClosing) {
+        // A handler that the closing worker still raises may ask to close again: once is enough.
+        FClosing = true;
+        struct TClosingScope {
+            bool& closing;
+            ~TClosingScope() { closing = false; }
+        } scope{FClosing};
         DoBeforeClose();
         CloseDevice();
         DoAfterClose();
@@ -97,7 +172,7 @@ void TModbusConnection::OpenDevice() {
     } else {
         device->Open(FPort);
     }
-    FDevice = std::move(device);
+    FLine->Attach(std::move(device), TransmissionMode(), ConnectionMode(), FFlowControl);
     try {
         UpdateDeviceControlBlock();
         UpdateRealSilentInterval();
@@ -105,7 +180,7 @@ void TModbusConnection::OpenDevice() {
         // Stale input goes before the worker starts, not by the worker itself: a server or
         // monitor must keep a frame that arrives as soon as Open has returned.
         PurgeBuffers(true, true);
-        FThread = std::make_unique<TTransactionThread>(*this);
+        FThread = std::make_unique<TTransactionThread>(*FAdapter, *FLine, FThreadPriority);
     } catch (...) {
         CloseDevice();
         throw;
@@ -115,10 +190,7 @@ void TModbusConnection::OpenDevice() {
 void TModbusConnection::CloseDevice() {
     FThread.reset();
     CancelPendingWait();
-    if (FDevice) {
-        FDevice->Close();
-        FDevice.reset();
-    }
+    FLine->Detach();
 }
 
 bool TModbusConnection::Usable() const {
@@ -144,7 +216,7 @@ void TModbusConnection::ChangeDTR(bool value) {
         throw EQuelnetError(msg::FlowControlInvalid);
     }
     try {
-        FDevice->SetDTR(value);
+        FLine->Port()->SetDTR(value);
     } catch (const std::system_error&) {
     }
 }
@@ -155,7 +227,7 @@ void TModbusConnection::ChangeRTS(bool value) {
         throw EQuelnetError(msg::FlowControlInvalid);
     }
     try {
-        FDevice->SetRTS(value);
+        FLine->Port()->SetRTS(value);
     } catch (const std::system_error&) {
     }
 }
@@ -205,11 +277,11 @@ int TModbusConnection::CountPendingTransactions(const TModbusClient* client) con
     if (!Usable() || !FThread) {
         return 0;
     }
-    return FThread->CountPendingTransactions(client);
+    return FThread->CountPendingTransactions(client == nullptr ? -1 : client->ServerAddress());
 }
 
 void TModbusConnection::DiscardPendingTransactions(const TModbusClient* client) {
-    if (Usable() && FConnectionMode == cmClient && FThread) {
+    if (Usable() && ConnectionMode() == cmClient && FThread) {
         FThread->DiscardPendingTransactions(client);
     }
 }

@@ -1,6 +1,6 @@
-#include "modbus_file_record.h"
+#include "quelnet/modbus_file_record.h"
 
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
 #include "modbus_requests.h"
 
-#include "modbus_connection.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/quelnet_error.h"
 
 namespace quelnet {
 namespace {

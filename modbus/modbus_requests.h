@@ -3,9 +3,9 @@
 // broadcast writes, the one way a request becomes a queued transaction, and the bit packing of
 // coil values.
 
-#include "modbus_buffer.h"
-#include "modbus_transaction.h"
-#include "modbus_types.h"
+#include "quelnet/modbus_buffer.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,21 +57,5 @@ std::uint32_t IssueRequest(TModbusConnection& connection, TModbusClient* client,
     putData(transaction->QueryBuffer());
     return EnqueueRequest(connection, std::move(transaction), client);
 }
-
-inline constexpr std::uint8_t fnReadCoils = 0x01;
-inline constexpr std::uint8_t fnReadDiscreteInputs = 0x02;
-inline constexpr std::uint8_t fnReadHoldingRegisters = 0x03;
-inline constexpr std::uint8_t fnReadInputRegisters = 0x04;
-inline constexpr std::uint8_t fnWriteSingleCoil = 0x05;
-inline constexpr std::uint8_t fnWriteSingleRegister = 0x06;
-inline constexpr std::uint8_t fnReadExceptionStatus = 0x07;
-inline constexpr std::uint8_t fnDiagnostics = 0x08;
-inline constexpr std::uint8_t fnWriteMultipleCoils = 0x0F;
-inline constexpr std::uint8_t fnWriteMultipleRegisters = 0x10;
-inline constexpr std::uint8_t fnReportServerID = 0x11;
-inline constexpr std::uint8_t fnReadFileRecord = 0x14;
-inline constexpr std::uint8_t fnWriteFileRecord = 0x15;
-inline constexpr std::uint8_t fnMaskWriteRegister = 0x16;
-inline constexpr std::uint8_t fnReadWriteMultipleRegisters = 0x17;
 
 } // namespace quelnet

@@ -1,9 +1,9 @@
-#include "modbus_server.h"
+#include "quelnet/modbus_server.h"
 
-#include "modbus_connection.h"
 #include "modbus_requests.h"
-#include "modbus_transaction.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
+#include "quelnet/quelnet_error.h"
 
 namespace quelnet {
 
@@ -185,110 +185,82 @@ void TModbusServer::EndNormalReply() {
 
 bool TModbusServer::DoAcceptCommand(std::uint8_t command) {
     bool accept = false;
-    if (OnAcceptCommand) {
-        OnAcceptCommand(*this, command, accept);
-    }
+    OnAcceptCommand(*this, command, accept);
     return accept;
 }
 
 bool TModbusServer::DoCanReadCoil(std::uint16_t bitAddr) {
     bool allow = false;
-    if (OnCanReadCoil) {
-        OnCanReadCoil(*this, bitAddr, allow);
-    }
+    OnCanReadCoil(*this, bitAddr, allow);
     return allow;
 }
 
 bool TModbusServer::DoCanReadDiscreteInput(std::uint16_t bitAddr) {
     bool allow = false;
-    if (OnCanReadDiscreteInput) {
-        OnCanReadDiscreteInput(*this, bitAddr, allow);
-    }
+    OnCanReadDiscreteInput(*this, bitAddr, allow);
     return allow;
 }
 
 bool TModbusServer::DoCanReadHoldingRegister(std::uint16_t regAddr) {
     bool allow = false;
-    if (OnCanReadHoldingRegister) {
-        OnCanReadHoldingRegister(*this, regAddr, allow);
-    }
+    OnCanReadHoldingRegister(*this, regAddr, allow);
     return allow;
 }
 
 bool TModbusServer::DoCanReadInputRegister(std::uint16_t regAddr) {
     bool allow = false;
-    if (OnCanReadInputRegister) {
-        OnCanReadInputRegister(*this, regAddr, allow);
-    }
+    OnCanReadInputRegister(*this, regAddr, allow);
     return allow;
 }
 
 TItemWriteStatus TModbusServer::DoCanWriteCoil(std::uint16_t bitAddr, bool bitValue) {
     TItemWriteStatus status = iwsIllegalAddress;
-    if (OnCanWriteCoil) {
-        OnCanWriteCoil(*this, bitAddr, bitValue, status);
-    }
+    OnCanWriteCoil(*this, bitAddr, bitValue, status);
     return status;
 }
 
 TItemWriteStatus TModbusServer::DoCanWriteHoldingRegister(std::uint16_t regAddr,
                                                           std::uint16_t regValue) {
     TItemWriteStatus status = iwsIllegalAddress;
-    if (OnCanWriteHoldingRegister) {
-        OnCanWriteHoldingRegister(*this, regAddr, regValue, status);
-    }
+    OnCanWriteHoldingRegister(*this, regAddr, regValue, status);
     return status;
 }
 
 void TModbusServer::DoCommandHandlerException(std::uint8_t command, TServerException exception,
                                               std::uint8_t exceptionCode) {
-    if (OnCommandHandlerException) {
-        OnCommandHandlerException(*this, command, exception, exceptionCode);
-    }
+    OnCommandHandlerException(*this, command, exception, exceptionCode);
 }
 
 bool TModbusServer::DoGetCoilValue(std::uint16_t bitAddr) {
     bool value = false;
-    if (OnGetCoilValue) {
-        OnGetCoilValue(*this, bitAddr, value);
-    }
+    OnGetCoilValue(*this, bitAddr, value);
     return value;
 }
 
 bool TModbusServer::DoGetDiscreteInputValue(std::uint16_t bitAddr) {
     bool value = false;
-    if (OnGetDiscreteInputValue) {
-        OnGetDiscreteInputValue(*this, bitAddr, value);
-    }
+    OnGetDiscreteInputValue(*this, bitAddr, value);
     return value;
 }
 
 std::uint16_t TModbusServer::DoGetHoldingRegisterValue(std::uint16_t regAddr) {
     std::uint16_t value = 0;
-    if (OnGetHoldingRegisterValue) {
-        OnGetHoldingRegisterValue(*this, regAddr, value);
-    }
+    OnGetHoldingRegisterValue(*this, regAddr, value);
     return value;
 }
 
 std::uint16_t TModbusServer::DoGetInputRegisterValue(std::uint16_t regAddr) {
     std::uint16_t value = 0;
-    if (OnGetInputRegisterValue) {
-        OnGetInputRegisterValue(*this, regAddr, value);
-    }
+    OnGetInputRegisterValue(*this, regAddr, value);
     return value;
 }
 
 void TModbusServer::DoSetCoilValue(std::uint16_t bitAddr, bool bitValue) {
-    if (OnSetCoilValue) {
-        OnSetCoilValue(*this, bitAddr, bitValue);
-    }
+    OnSetCoilValue(*this, bitAddr, bitValue);
 }
 
 void TModbusServer::DoSetHoldingRegisterValue(std::uint16_t regAddr, std::uint16_t regValue) {
-    if (OnSetHoldingRegisterValue) {
-        OnSetHoldingRegisterValue(*this, regAddr, regValue);
-    }
+    OnSetHoldingRegisterValue(*this, regAddr, regValue);
 }
 
 } // namespace quelnet

@@ -1,4 +1,4 @@
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <initializer_list>
 

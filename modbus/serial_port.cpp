@@ -1,11 +1,13 @@
 #include "serial_port.h"
 
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,6 +29,29 @@ int PollTimeout(std::uint32_t timeoutMs) {
                : static_cast<int>(std::min<std::uint32_t>(timeoutMs, 0x7FFFFFFF));
 }
 
+std::string OpenFailure(const std::string& path, const char* reason) {
+    return std::string(msg::CouldNotOpen) + " " + path + ": " + reason;
+}
+
+const char* Reason(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return "no such port";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EBUSY:
+    case EWOULDBLOCK:
+        return "in use by another program";
+    case ENOTTY:
+        return "not a serial device";
+    default:
+        return std::strerror(error);
+    }
+}
+
 } // namespace
 
 TSerialPort::~TSerialPort() {
@@ -37,11 +62,17 @@ void TSerialPort::Open(const std::string& name) {
     const std::string path = name.find('/') == std::string::npos ? "/dev/" + name : name;
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        throw EQuelnetError(msg::CouldNotOpen);
+        throw EQuelnetError(OpenFailure(path, Reason(errno)));
     }
-    if (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0) {
+    int error = 0;
+    if (!isatty(fd)) {
+        error = ENOTTY;
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         close(fd);
-        throw EQuelnetError(msg::CouldNotOpen);
+        throw EQuelnetError(OpenFailure(path, Reason(error)));
     }
     FFd = fd;
     FOwned = true;
@@ -174,12 +205,18 @@ int TSerialPort::Write(const std::uint8_t* buffer, int count, std::uint32_t time
         if (left.count() <= 0) {
             break;
         }
-        pollfd p{FFd, POLLOUT, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+        pollfd p[2] = {{FFd, POLLOUT, 0}, {FBreakFd, POLLIN, 0}};
+        const nfds_t count = FBreakFd >= 0 ? 2 : 1;
+        if (poll(p, count, static_cast<int>(std::min<std::int64_t>(left.count(), 0x7FFFFFFF))) <
+                0 &&
+            errno != EINTR) {
             ThrowOsError("poll");
         }
-        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        if ((p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             throw ELineLost(EIO, std::generic_category(), "write");
+        }
+        if (count == 2 && (p[1].revents & POLLIN) != 0) {
+            break;
         }
     }
     return total;

@@ -4,7 +4,7 @@
 // only through this class; its operations are virtual so that tests can watch the modem lines,
 // which a pseudo-terminal does not have.
 
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <string>
@@ -38,8 +38,9 @@ public:
     TSerialPort& operator=(const TSerialPort&) = delete;
     virtual ~TSerialPort();
 
-    // A name without "/" opens "/dev/" + name; a path opens as given. Exclusive use.
-    // Raises "Could not open serial port".
+    // A name without "/" opens "/dev/" + name; a path opens as given. Exclusive use: the port
+    // is also locked (flock), which binds root as well, so a port that another program holds
+    // is refused. Raises "Could not open serial port" with the path and the reason.
     virtual void Open(const std::string& name);
     // Takes a descriptor somebody else opened; Close leaves it open.
     virtual void Attach(int fd);
@@ -55,6 +56,8 @@ public:
 
     // What has arrived, at most `count` bytes; never blocks.
     virtual int Read(std::uint8_t* buffer, int count);
+    // An eventfd whose signal cuts a write's wait short; the waiting stops there.
+    void SetBreakFd(int fd) { FBreakFd = fd; }
     // Writes all bytes, waiting at most timeoutMs for the driver to take them; returns how
     // many it took.
     virtual int Write(const std::uint8_t* buffer, int count, std::uint32_t timeoutMs);
@@ -70,6 +73,7 @@ private:
 
     int FFd = NoHandle;
     bool FOwned = false;
+    int FBreakFd = -1;
 };
 
 // Sets any rate in bit/s, standard or not; false when the device refuses it.

@@ -1,10 +1,10 @@
 // The server's command procedures: each reads its request fields from the active query, asks
 // the permission events for every item before any value event, and builds the normal reply
 // only when nothing has been emitted into the reply meanwhile.
-#include "modbus_connection.h"
 #include "modbus_requests.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
 
 #include <array>
 

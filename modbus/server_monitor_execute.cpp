@@ -1,9 +1,9 @@
 // The worker's server and monitor roles: receive frames without a time limit, have valid
 // queries answered by the servers on the main thread, or hand valid frames to the application.
 #include "frame_split.h"
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
-#include "platform/main_thread_queue.h"
+#include "line_io.h"
+#include "quelnet/frame_codec.h"
+#include "quelnet/main_thread_queue.h"
 #include "serial_port.h"
 #include "transaction_thread.h"
 
@@ -14,30 +14,30 @@ namespace quelnet {
 namespace {
 
 // An ASCII frame of two bytes, address and check, decodes as valid but has no function code.
-bool HasFunctionCode(const TModbusConnection& connection, const TModbusBuffer& frame) {
-    return frame.Size() >= connection.HeaderSize() + 1 + connection.ErrorCheckSize();
+bool HasFunctionCode(const TFrameCodec& codec, const TModbusBuffer& frame) {
+    return frame.Size() >= codec.HeaderSize() + 1 + codec.ErrorCheckSize();
 }
 
 } // namespace
 
 void TTransactionThread::ServerExecute() {
     // The line was purged by Open before this thread started.
-    FConnection.WaitForData(FConnection.RealSilentInterval());
-    TModbusTransaction transaction(FConnection.MaxFrameSize());
+    FLine.WaitForData(FHost.RealSilentInterval());
+    TModbusTransaction transaction(FCodec.MaxFrameSize());
     TMainThreadQueue& mainThread = TMainThreadQueue::Instance();
     std::uint8_t* input = FInputBuffer.data();
     std::uint8_t* output = FOutputBuffer.data();
     int lastReplySize = 0;
     while (!Terminated()) {
         try {
-            int n =
-                FConnection.ReceiveFrame(input, FInterimBufferSize, TModbusConnection::Infinite);
-            if (n > 0 && FConnection.OnFrameReceive) {
+            int n = FLine.ReceiveFrame(input, FInterimBufferSize, TLineIO::Infinite);
+            const bool overran = FLine.LastReceiveOverran();
+            if (n > 0 && FHost.WantsFrameCopy(false)) {
                 PostFrameCopy(false, input, n);
             }
             // On a line that echoes what we send, our own reply comes back first.
-            if (lastReplySize > 0 && FConnection.EchoQueryBeforeReply() &&
-                TModbusConnection::IsQueryEcho(output, lastReplySize, input, n)) {
+            if (lastReplySize > 0 && !overran && FHost.EchoQueryBeforeReply() &&
+                TFrameCodec::IsQueryEcho(output, lastReplySize, input, n)) {
                 std::memmove(input, input + lastReplySize,
                              static_cast<std::size_t>(n - lastReplySize));
                 n -= lastReplySize;
@@ -47,29 +47,27 @@ void TTransactionThread::ServerExecute() {
                 }
             }
             lastReplySize = 0;
-            if (!FConnection.DecodeFrame(input, transaction.QueryBuffer(), n) ||
-                !HasFunctionCode(FConnection, transaction.QueryBuffer())) {
-                mainThread.Synchronize([this] { FConnection.DoInvalidFrameDiscard(); });
+            if (overran || !FCodec.DecodeFrame(input, transaction.QueryBuffer(), n) ||
+                !HasFunctionCode(FCodec, transaction.QueryBuffer())) {
+                mainThread.Synchronize([this] { FHost.InvalidFrameDiscard(); });
                 continue;
             }
-            transaction.Info.Address =
-                TModbusConnection::GetFrameAddress(transaction.QueryBuffer());
+            transaction.Info.Address = TFrameCodec::GetFrameAddress(transaction.QueryBuffer());
             transaction.ReplyBuffer().SetSize(0);
             mainThread.Synchronize(
-                [this, &transaction] { FConnection.ProcessRemoteTransaction(transaction); });
+                [this, &transaction] { FHost.ProcessRemoteTransaction(transaction); });
             if (transaction.Info.Address == 0) {
                 continue;
             }
-            const int m =
-                FConnection.EncodeFrame(transaction.ReplyBuffer(), output, FInterimBufferSize);
+            const int m = FCodec.EncodeFrame(transaction.ReplyBuffer(), output, FInterimBufferSize);
             if (m == 0) {
                 continue; // nobody answered: nothing to send
             }
-            if (FConnection.OnFrameSend) {
+            if (FHost.WantsFrameCopy(true)) {
                 PostFrameCopy(true, output, m);
             }
-            FConnection.PurgeBuffers(true, true);
-            FConnection.SendFrame(output, m, FConnection.SendTimeout());
+            FLine.PurgeBuffers(true, true);
+            FLine.SendFrame(output, m, FHost.SendTimeout());
             lastReplySize = m;
         } catch (const ELineLost&) {
             throw;
@@ -81,8 +79,8 @@ void TTransactionThread::ServerExecute() {
 
 void TTransactionThread::MonitorExecute() {
     // The line was purged by Open before this thread started.
-    FConnection.WaitForData(FConnection.RealSilentInterval());
-    TModbusBuffer frame(FConnection.MaxFrameSize());
+    FLine.WaitForData(FHost.RealSilentInterval());
+    TModbusBuffer frame(FCodec.MaxFrameSize());
     TMainThreadQueue& mainThread = TMainThreadQueue::Instance();
     std::uint8_t* input = FInputBuffer.data();
     // Hands one decoded frame to the main thread.
@@ -91,35 +89,33 @@ void TTransactionThread::MonitorExecute() {
         const std::uint8_t* bytes = frame.StartPtr();
         args.ServerAddress = bytes[0];
         args.CommandCode = bytes[1];
-        args.CommandData.assign(bytes + 2, bytes + frame.Size() - FConnection.ErrorCheckSize());
-        FConnection.PostToMainThread(
-            [args = std::move(args)](TModbusConnection& c) { c.HandleCapturedFrame(args); });
+        args.CommandData.assign(bytes + 2, bytes + frame.Size() - FCodec.ErrorCheckSize());
+        FHost.PostCapturedFrame(std::move(args));
     };
     while (!Terminated()) {
         try {
-            const int n =
-                FConnection.ReceiveFrame(input, FInterimBufferSize, TModbusConnection::Infinite);
-            if (n > 0 && FConnection.OnFrameReceive) {
+            const int n = FLine.ReceiveFrame(input, FInterimBufferSize, TLineIO::Infinite);
+            const bool overran = FLine.LastReceiveOverran();
+            if (n > 0 && FHost.WantsFrameCopy(false)) {
                 PostFrameCopy(false, input, n);
             }
             // The input is not purged after a capture: a monitor that drops bytes loses the
             // next frame.
-            if (FConnection.DecodeFrame(input, frame, n) && HasFunctionCode(FConnection, frame)) {
+            if (!overran && FCodec.DecodeFrame(input, frame, n) && HasFunctionCode(FCodec, frame)) {
                 capture();
                 continue;
             }
             // A reply that followed its query within the silent interval arrives glued to it.
-            const std::vector<int> lengths =
-                FConnection.TransmissionMode() == tmRTU
-                    ? SplitRtuFrames(input, n, FConnection.MinFrameSize())
-                    : std::vector<int>{};
+            const std::vector<int> lengths = !overran && FCodec.TransmissionMode() == tmRTU
+                                                 ? SplitRtuFrames(input, n, FCodec.MinFrameSize())
+                                                 : std::vector<int>{};
             if (lengths.empty()) {
-                mainThread.Synchronize([this] { FConnection.DoInvalidFrameDiscard(); });
+                mainThread.Synchronize([this] { FHost.InvalidFrameDiscard(); });
                 continue;
             }
             int offset = 0;
             for (const int length : lengths) {
-                FConnection.DecodeFrame(input + offset, frame, length);
+                FCodec.DecodeFrame(input + offset, frame, length);
                 capture();
                 offset += length;
             }

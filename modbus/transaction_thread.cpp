@@ -1,11 +1,10 @@
 #include "transaction_thread.h"
 
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "line_io.h"
+#include "quelnet/frame_codec.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/quelnet_error.h"
+#include "serial_port.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,12 +15,6 @@
 namespace quelnet {
 namespace {
 
-void SleepMs(std::uint32_t ms) {
-    if (ms > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-}
-
 int NiceValue(TThreadPriority priority) {
     static constexpr int values[] = {19, 10, 5, 0, -5, -10, -15};
     return values[std::min<int>(priority, tpTimeCritical)];
@@ -29,12 +22,11 @@ int NiceValue(TThreadPriority priority) {
 
 } // namespace
 
-TTransactionThread::TTransactionThread(TModbusConnection& connection)
-    : FConnection(connection), FMode(connection.ConnectionMode()),
-      FInterimBufferSize(connection.MaxRawFrameSize()),
+TTransactionThread::TTransactionThread(TWorkerHost& host, TLineIO& line, TThreadPriority priority)
+    : FHost(host), FLine(line), FCodec(host.Codec()), FMode(FCodec.ConnectionMode()),
+      FInterimBufferSize(FCodec.MaxRawFrameSize()),
       FInputBuffer(static_cast<std::size_t>(FInterimBufferSize)),
       FOutputBuffer(static_cast<std::size_t>(FInterimBufferSize)) {
-    const TThreadPriority priority = connection.ThreadPriority();
     FThread = std::thread([this, priority] {
         FNativeId = static_cast<int>(gettid());
         SetPriority(priority);
@@ -44,17 +36,18 @@ TTransactionThread::TTransactionThread(TModbusConnection& connection)
     });
 }
 
-TTransactionThread::~TTransactionThread() {
+void TTransactionThread::RequestStop() {
     FTerminated = true;
-    if (FMode == cmClient) {
-        {
-            std::lock_guard lock(FEventLock);
-            FEventSet = true;
-        }
-        FEvent.notify_one();
-    } else {
-        FConnection.BreakWait();
+    FLine.Stop();
+    {
+        std::lock_guard lock(FEventLock);
+        FEventSet = true;
     }
+    FEvent.notify_one();
+}
+
+TTransactionThread::~TTransactionThread() {
+    RequestStop();
     std::this_thread::yield();
     TMainThreadQueue& queue = TMainThreadQueue::Instance();
     if (queue.IsMainThread()) {
@@ -95,12 +88,11 @@ void TTransactionThread::DiscardPendingTransactions(const TModbusClient* client)
     std::erase_if(FTransactionQueue, [client](const auto& t) { return t->Originator == client; });
 }
 
-int TTransactionThread::CountPendingTransactions(const TModbusClient* client) const {
+int TTransactionThread::CountPendingTransactions(int address) const {
     std::lock_guard lock(FQueueLock);
-    if (client == nullptr) {
+    if (address < 0) {
         return static_cast<int>(FTransactionQueue.size());
     }
-    const std::uint8_t address = client->ServerAddress();
     return static_cast<int>(
         std::count_if(FTransactionQueue.begin(), FTransactionQueue.end(),
                       [address](const auto& t) { return t->Info.Address == address; }));
@@ -124,14 +116,14 @@ void TTransactionThread::WaitForWork() {
 
 void TTransactionThread::HandleException() {
     const std::exception_ptr error = std::current_exception();
-    TMainThreadQueue::Instance().Synchronize([this, error] { ShowException(error, &FConnection); });
+    TMainThreadQueue::Instance().Synchronize([this, error] { FHost.ShowException(error); });
 }
 
 // The port is gone: say so once, then leave it alone until the connection is reopened.
 void TTransactionThread::LoseLine() {
-    FConnection.MarkLineLost();
+    FLineLost = true;
     HandleException();
-    FConnection.PostToMainThread([](TModbusConnection& c) { c.HandleLineLost(); });
+    FHost.PostLineLost();
 }
 
 void TTransactionThread::Execute() {
@@ -157,15 +149,13 @@ void TTransactionThread::Execute() {
 }
 
 void TTransactionThread::PostFrameCopy(bool sent, const std::uint8_t* bytes, int count) {
-    TFrameData data(bytes, bytes + count);
-    FConnection.PostToMainThread(
-        [sent, data = std::move(data)](TModbusConnection& c) { c.HandleFrameData(sent, data); });
+    FHost.PostFrameCopy(sent, TFrameData(bytes, bytes + count));
 }
 
 void TTransactionThread::ClientExecute() {
     try {
-        FConnection.PurgeBuffers(true, true);
-        FConnection.WaitForData(FConnection.RealSilentInterval());
+        FLine.PurgeBuffers(true, true);
+        FLine.WaitForData(FHost.RealSilentInterval());
     } catch (const ELineLost&) {
         // Requests still get their answer (no reply) while the line is down.
         LoseLine();
@@ -180,7 +170,7 @@ void TTransactionThread::ClientExecute() {
 }
 
 void TTransactionThread::ExecuteTransaction(std::shared_ptr<TModbusTransaction> transaction) {
-    if (FConnection.LineLost()) {
+    if (LineLost()) {
         CompleteWithoutLine(std::move(transaction));
         return;
     }
@@ -205,54 +195,61 @@ void TTransactionThread::FinishTransaction(std::shared_ptr<TModbusTransaction> t
     if (transaction->Info.Address == 0 && !transaction->Custom) {
         return; // a plain broadcast: nobody waits for it
     }
-    FConnection.PostToMainThread([transaction = std::move(transaction)](TModbusConnection& c) {
-        c.HandleTransactionDone(*transaction);
-    });
+    FHost.PostTransactionDone(std::move(transaction));
 }
 
 void TTransactionThread::ExecuteAttempts(TModbusTransaction& transaction) {
     TTransactionInfo& info = transaction.Info;
     info.Retries = 0;
-    const int querySize = FConnection.EncodeFrame(transaction.QueryBuffer(), FOutputBuffer.data(),
-                                                  FInterimBufferSize);
+    const int querySize =
+        FCodec.EncodeFrame(transaction.QueryBuffer(), FOutputBuffer.data(), FInterimBufferSize);
     const bool broadcast = info.Address == 0 && !transaction.Custom;
     do {
         info.Reply = srNone;
         ++info.Retries;
-        if (FConnection.OnFrameSend) {
+        if (FHost.WantsFrameCopy(true)) {
             PostFrameCopy(true, FOutputBuffer.data(), querySize);
         }
-        FConnection.PurgeBuffers(true, true);
-        if (FConnection.SendFrame(FOutputBuffer.data(), querySize, FConnection.SendTimeout())) {
+        FLine.PurgeBuffers(true, true);
+        if (FLine.SendFrame(FOutputBuffer.data(), querySize, FHost.SendTimeout())) {
             if (broadcast) {
-                SleepMs(FConnection.TurnaroundDelay());
+                FLine.Sleep(FHost.TurnaroundDelay());
                 info.Reply = srNormalReply;
             } else {
                 do {
                     const int received = ReceiveReply(querySize);
                     info.Reply =
-                        ClassifyReply(FConnection, transaction, FInputBuffer.data(), received);
+                        FLine.LastReceiveOverran()
+                            ? srInvalidFrame
+                            : ClassifyReply(FCodec, transaction, FInputBuffer.data(), received);
                 } while (info.Reply == srUnexpectedReply);
             }
         }
-        SleepMs(FConnection.RefetchDelay());
-    } while (info.Reply <= srInvalidFrame && info.Retries < FConnection.MaxRetries());
+        FLine.Sleep(FHost.RefetchDelay());
+        if (FLine.Stopping()) {
+            // Closing cut the attempt short: what it got is no answer, and there is no other.
+            if (info.Reply <= srInvalidFrame) {
+                info.Reply = srNone;
+            }
+            return;
+        }
+    } while (info.Reply <= srInvalidFrame && info.Retries < FHost.MaxRetries());
 }
 
 int TTransactionThread::ReceiveReply(int querySize) {
     std::uint8_t* input = FInputBuffer.data();
-    const std::uint32_t timeout = FConnection.ReceiveTimeout();
-    int n = FConnection.ReceiveFrame(input, FInterimBufferSize, timeout);
-    if (FConnection.EchoQueryBeforeReply() &&
-        TModbusConnection::IsQueryEcho(FOutputBuffer.data(), querySize, input, n)) {
+    const std::uint32_t timeout = FHost.ReceiveTimeout();
+    int n = FLine.ReceiveFrame(input, FInterimBufferSize, timeout);
+    if (FHost.EchoQueryBeforeReply() && !FLine.LastReceiveOverran() &&
+        TFrameCodec::IsQueryEcho(FOutputBuffer.data(), querySize, input, n)) {
         if (n == querySize) {
-            n = FConnection.ReceiveFrame(input, FInterimBufferSize, timeout);
+            n = FLine.ReceiveFrame(input, FInterimBufferSize, timeout);
         } else {
             std::memmove(input, input + querySize, static_cast<std::size_t>(n - querySize));
             n -= querySize;
         }
     }
-    if (n > 0 && FConnection.OnFrameReceive) {
+    if (n > 0 && FHost.WantsFrameCopy(false)) {
         PostFrameCopy(false, input, n);
     }
     return n;

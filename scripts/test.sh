@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the full build with the peer tests, the engine under
+# Sets everything up and runs every test: the full build with the peer tests (the engine is also
+# installed there and a program outside the tree built against it), the engine under
 # ThreadSanitizer and under AddressSanitizer with UndefinedBehaviorSanitizer, and brief fuzzing.
+# The engine alone is also built without its tests, as a program that takes it up would.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
 
 engine_only=(-DBUILD_GAUGE=OFF -DBUILD_TOOLS=OFF -DBUILD_BENCHMARKS=OFF -DBUILD_PEER_TESTS=OFF)
+with_tests=(-DBUILD_TESTING=ON)
 passed=0
 failed=0
 status=0
@@ -38,13 +41,16 @@ build() {
     scripts/build.sh "$@" || { echo "build of $1 failed"; exit 1; }
 }
 
-build build -DBUILD_GAUGE=ON -DBUILD_TOOLS=ON -DBUILD_BENCHMARKS=ON -DBUILD_PEER_TESTS=ON
+build build -DBUILD_GAUGE=ON -DBUILD_TOOLS=ON -DBUILD_BENCHMARKS=ON -DBUILD_PEER_TESTS=ON \
+    "${with_tests[@]}"
 run_suite "main build" build
 
-build build-tsan -DSANITIZE=thread "${engine_only[@]}"
+build build-engine -DBUILD_TESTING=OFF "${engine_only[@]}"
+
+build build-tsan -DSANITIZE=thread "${engine_only[@]}" "${with_tests[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_suite "engine under ThreadSanitizer" build-tsan
 
-build build-asan -DSANITIZE=address "${engine_only[@]}"
+build build-asan -DSANITIZE=address "${engine_only[@]}" "${with_tests[@]}"
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
     run_suite "engine under AddressSanitizer and UndefinedBehaviorSanitizer" build-asan
 

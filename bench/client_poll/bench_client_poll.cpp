@@ -1,19 +1,22 @@
 // The gauge's poll, 18 holding registers from server 7, against a libmodbus server over a socat
 // pty pair (9600 bit/s, 8N1): this engine's round trip, from the call to the event on the main
-// thread, beside libmodbus's own client (modbus_read_registers) against the same server. A pty
-// paces nothing, so the engine's round trip is the silent interval that ends an RTU frame
-// (RealSilentInterval) plus its own overhead, shown apart. CPU time per poll counts every
-// thread of this process (the engine's main thread and worker; libmodbus has only the one).
+// thread, with each way of ending a frame, beside libmodbus's own client (modbus_read_registers)
+// against the same server. A pty paces nothing, so with the silence rule the engine's round trip
+// is the silent interval that ends an RTU frame (RealSilentInterval) plus its own overhead,
+// shown apart; with the predicted frame end the reply ends when its length has arrived, as
+// libmodbus's does. CPU time per poll counts every thread of this process (the engine's main
+// thread and worker; libmodbus has only the one).
 //
 //   bench_client_poll [POLLS]   (default 500)
 
 #include "libmodbus_line.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
+#include "percentiles.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,17 +59,17 @@ CpuTime PerPoll(const CpuTime& start, int polls) {
     return {(end.user - start.user) / polls, (end.system - start.system) / polls};
 }
 
-// The value at rank p (0 to 1), nearest rank.
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(p * static_cast<double>(values.size()) + 0.999999);
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+    return tool::Percentile(values, p);
 }
 
 // Polls one at a time; each round trip runs from the call to the event, both on this thread.
-Figures PollWithEngine(const std::string& port, int polls, std::uint32_t& realSilentInterval) {
+Figures PollWithEngine(const std::string& port, int polls, TFrameEnd frameEnd,
+                       std::uint32_t& realSilentInterval) {
     TModbusConnection connection;
     connection.SetPort(port);
+    connection.SetFrameEnd(frameEnd);
     connection.SetBaudRate(br9600);
     connection.SetParity(psNone);
     TModbusClient client;
@@ -169,10 +172,11 @@ int main(int argc, char** argv) {
     }
 
     std::uint32_t realSilentInterval = 0;
-    const Figures ours = PollWithEngine(link.PathB(), polls, realSilentInterval);
+    const Figures silence = PollWithEngine(link.PathB(), polls, feSilence, realSilentInterval);
+    const Figures predicted = PollWithEngine(link.PathB(), polls, fePredicted, realSilentInterval);
     const Figures theirs = PollWithLibmodbus(link.PathB(), polls);
     std::vector<double> overhead;
-    for (const double ms : ours.roundTripsMs) {
+    for (const double ms : silence.roundTripsMs) {
         overhead.push_back(ms - realSilentInterval);
     }
 
@@ -182,9 +186,12 @@ int main(int argc, char** argv) {
     std::printf("RealSilentInterval %u ms\n\n", realSilentInterval);
     std::printf("%-34s %9s %9s %9s %9s %9s %9s\n", "round trip (ms)", "min", "median", "p99", "max",
                 "CPU us", "user us");
-    PrintRow("this engine", ours.roundTripsMs, &ours.perPoll);
-    PrintRow("this engine - RealSilentInterval", overhead, nullptr);
+    PrintRow("this engine, silence", silence.roundTripsMs, &silence.perPoll);
+    PrintRow("  less RealSilentInterval", overhead, nullptr);
+    PrintRow("this engine, predicted frame end", predicted.roundTripsMs, &predicted.perPoll);
     PrintRow("libmodbus client", theirs.roundTripsMs, &theirs.perPoll);
+    std::printf("\npredicted frame end: median round trip %.2f times libmodbus's\n",
+                Percentile(predicted.roundTripsMs, 0.5) / Percentile(theirs.roundTripsMs, 0.5));
     std::printf("\nCPU: per poll, every thread of this process, user space and kernel together, "
                 "and user space alone.\n");
     return 0;

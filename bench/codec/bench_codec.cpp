@@ -1,7 +1,7 @@
 // CRC-16 throughput and the cost of putting the largest frames on the line and back.
 
-#include "frame_codec.h"
-#include "modbus_buffer.h"
+#include "quelnet/frame_codec.h"
+#include "quelnet/modbus_buffer.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

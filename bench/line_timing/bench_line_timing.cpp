@@ -1,10 +1,11 @@
 // Line timing over a pseudo-terminal pair: how long after the far end's last byte an RTU
 // receive returns, against the silent interval it must wait out; and how much CPU the worker
 // of an open, idle connection uses (it must sleep, never poll).
-#include "modbus_connection.h"
-#include "platform/clock_resolution.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "percentiles.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/modbus_connection.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +24,7 @@ namespace {
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()));
-    return values[index];
+    return tool::Percentile(values, p);
 }
 
 std::set<int> Threads() {
@@ -77,7 +77,8 @@ void ReceiveLatency(TBaudRate rate, std::uint32_t silentInterval, int rounds) {
             std::printf("round %d: received %d bytes\n", i, n);
             continue;
         }
-        beyond.push_back(std::chrono::duration<double, std::milli>(returned - lastByte).count() - gap);
+        beyond.push_back(std::chrono::duration<double, std::milli>(returned - lastByte).count() -
+                         gap);
     }
     connection.Close();
     std::printf("RTU receive, RealSilentInterval %.0f ms, %zu frames: returned after the last byte "

@@ -1,14 +1,16 @@
 // Requests served per second and the client's round trip, for a libmodbus client reading 10
-// holding registers as fast as it can over a socat pseudo-terminal pair: once from
-// `modbus-serial serve`, once from a small libmodbus server. Our server ends an RTU query by
-// the silent interval, libmodbus's by the query's length; the share of our round trip that is
-// not the silent interval is what the engine itself costs.
+// holding registers as fast as it can over a socat pseudo-terminal pair: from `modbus-serial
+// serve` with each way of ending a frame, and from a small libmodbus server. With the silence
+// rule our server ends an RTU query by the silent interval (the share of the round trip that
+// is not the silent interval is what the engine itself costs); with the predicted frame end, by
+// the query's length, as libmodbus's does.
 //
 //   bench_server_throughput [SECONDS]     (default 3 per server)
 
-#include "modbus_connection.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
+#include "percentiles.h"
+#include "quelnet/modbus_connection.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,11 +38,8 @@ struct Figures {
 };
 
 double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+    return tool::Percentile(values, p);
 }
 
 modbus_t* OpenRtu(const std::string& device) {
@@ -129,17 +128,23 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10s %10s %10s %8s\n", "server", "requests/s", "median ms", "p99 ms",
                 "failed");
 
-    Figures ours;
-    {
+    // `modbus-serial serve` with one way of ending a frame.
+    const auto serve = [&](const char* frameEnd, Figures& figures) {
         SocatLink link;
-        ChildProcess serve({MODBUS_SERIAL_PROGRAM, "--port", link.PathA(), "--baud",
-                            std::to_string(Baud), "--parity", "none", "serve"});
-        if (!serve.WaitForStderr("serving", Millis{10000})) {
+        ChildProcess process({MODBUS_SERIAL_PROGRAM, "--port", link.PathA(), "--baud",
+                              std::to_string(Baud), "--parity", "none", "--frame-end", frameEnd,
+                              "serve"});
+        if (!process.WaitForStderr("serving", Millis{10000})) {
             std::fprintf(stderr, "modbus-serial serve did not start\n%s\n",
-                         serve.Describe().c_str());
-            return 1;
+                         process.Describe().c_str());
+            return false;
         }
-        ours = Hammer(link.PathB(), seconds);
+        figures = Hammer(link.PathB(), seconds);
+        return true;
+    };
+    Figures silence, predicted;
+    if (!serve("silence", silence) || !serve("predicted", predicted)) {
+        return 1;
     }
     Figures theirs;
     {
@@ -153,7 +158,8 @@ int main(int argc, char** argv) {
         stop = true;
         server.join();
     }
-    Report("modbus-serial serve", ours, silentMs);
+    Report("serve, silence", silence, silentMs);
+    Report("serve, predicted", predicted, 0);
     Report("libmodbus server", theirs, 0);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "gauge_server.h"
 
-#include "modbus_requests.h"
+#include "quelnet/modbus_types.h"
 
 namespace gauge_sim {
 

@@ -5,7 +5,7 @@
 // registers with exception code 2.
 
 #include "gauge_model.h"
-#include "modbus_server.h"
+#include "quelnet/modbus_server.h"
 
 #include <functional>
 #include <string>

@@ -2,6 +2,8 @@
 // A pseudo-terminal pair of the simulator's own: it serves the master end, and a symbolic link
 // names the other end for a client to open as it would open a serial port.
 
+#include "testkit/pty_pair.h"
+
 #include <string>
 
 namespace gauge_sim {
@@ -15,18 +17,20 @@ public:
     // Removes the link, when it still names this pair, and closes both ends.
     ~PtyLink();
 
-    int MasterFd() const { return FMaster; }
-    const std::string& FarEnd() const { return FFarEnd; }
-    // Makes `link` name the far end; a symbolic link already there (left by an earlier run) is
-    // replaced, anything else is not touched. Raises std::runtime_error.
+    int MasterFd() const { return FPair.MasterFd(); }
+    const std::string& FarEnd() const { return FPair.SlavePath(); }
+    // Makes `link` name the far end. A link that another simulated gauge serves is refused; a
+    // symbolic link left by an earlier run is replaced; anything else is not touched. Beside
+    // the link, LINK.lock marks it as served while this object lives. Raises
+    // std::runtime_error.
     void Publish(const std::string& link);
 
 private:
-    int FMaster = -1;
-    // Held open so that the master never sees a hang-up while clients come and go.
-    int FSlave = -1;
-    std::string FFarEnd;
+    // The pair keeps its slave open, so that the master never sees a hang-up while clients
+    // come and go.
+    quelnet::test::PtyPair FPair;
     std::string FLink;
+    int FLockFd = -1;
 };
 
 } // namespace gauge_sim

@@ -10,19 +10,18 @@
 // number that shapes the request; the rest is the reply.
 
 #include "fuzz_wire.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_file_record.h"
-#include "modbus_transaction.h"
-#include "platform/clock_resolution.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_file_record.h"
+#include "quelnet/modbus_transaction.h"
+#include "testkit/pty_pair.h"
 #include "transaction_thread.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,8 +42,8 @@ template <typename Values> void Touch(const Values& values) {
 class TFuzzClient : public TModbusClient {
 public:
     void DoneTransaction(TModbusTransaction& transaction) override {
-        TServerReply reply =
-            ClassifyReply(*Connection(), transaction, wire.data(), static_cast<int>(wire.size()));
+        TServerReply reply = ClassifyReply(Connection()->Codec(), transaction, wire.data(),
+                                           static_cast<int>(wire.size()));
         // Another server's frame, then silence.
         if (reply == srUnexpectedReply) {
             reply = srNone;
@@ -104,13 +103,7 @@ void Listen(TFuzzClient& client) {
 // One open client connection and its client on a pseudo-terminal nobody answers.
 struct TLine {
     explicit TLine(TTransmissionMode mode) {
-        int slave = -1;
-        char name[256] = {};
-        if (openpty(&masterFd, &slave, name, nullptr, nullptr) != 0) {
-            std::abort();
-        }
-        fcntl(masterFd, F_SETFL, fcntl(masterFd, F_GETFL) | O_NONBLOCK);
-        connection.SetPort(name);
+        connection.SetPort(pty.SlavePath());
         connection.SetTransmissionMode(mode);
         connection.SetReceiveTimeout(0);
         client.SetConnection(&connection);
@@ -121,11 +114,11 @@ struct TLine {
     // What the worker sent goes nowhere.
     void Drain() const {
         std::uint8_t bytes[512];
-        while (read(masterFd, bytes, sizeof bytes) > 0) {
+        while (read(pty.MasterFd(), bytes, sizeof bytes) > 0) {
         }
     }
 
-    int masterFd = -1;
+    quelnet::test::PtyPair pty{true};
     TModbusConnection connection;
     TFuzzClient client;
 };
@@ -217,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzClient& client = line.client;
 
     std::vector<std::uint8_t>& wire = client.wire;
-    if (!FuzzedWire(connection, data, size, (settings & 2) != 0, wire)) {
+    if (!FuzzedWire(connection.Codec(), data, size, (settings & 2) != 0, wire)) {
         return 0;
     }
 

@@ -8,16 +8,16 @@
 // that the fuzzer reaches the commands without having to guess checks).
 
 #include "fuzz_wire.h"
-#include "modbus_connection.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
+#include "testkit/pty_pair.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <pty.h>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -97,14 +97,7 @@ void Serve(TModbusServer& server, TMap& map) {
 // One open server-mode connection with servers 1 and 2 on a pseudo-terminal nobody writes to.
 struct TLine {
     explicit TLine(TTransmissionMode mode) {
-        int master = -1, slave = -1;
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-            std::abort();
-        }
-        masterFd = master;
-        slaveFd = slave;
-        connection.SetPort(name);
+        connection.SetPort(pty.SlavePath());
         connection.SetConnectionMode(cmServer);
         connection.SetTransmissionMode(mode);
         for (int i = 0; i < 2; ++i) {
@@ -115,8 +108,7 @@ struct TLine {
         connection.Open();
     }
 
-    int masterFd = -1;
-    int slaveFd = -1;
+    quelnet::test::PtyPair pty;
     TModbusConnection connection;
     std::array<TModbusServer, 2> servers;
     std::array<TMap, 2> maps;
@@ -161,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     std::vector<std::uint8_t> wire;
-    if (!FuzzedWire(connection, data, size, addCheck, wire)) {
+    if (!FuzzedWire(connection.Codec(), data, size, addCheck, wire)) {
         return 0;
     }
 

@@ -3,7 +3,7 @@
 // that gets its correct check and wire encoding, so that the fuzzer also reaches what lies
 // behind the check.
 
-#include "frame_codec.h"
+#include "quelnet/frame_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "clock_resolution.h"
+#include "quelnet/clock_resolution.h"
 
-#include "main_thread_queue.h"
-#include "modbus_buffer.h"
-#include "quelnet_error.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_buffer.h"
+#include "quelnet/quelnet_error.h"
 
 #include <ctime>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "component.h"
+#include "quelnet/component.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "exception_display.h"
+#include "quelnet/exception_display.h"
 
 #include <cstdio>
 #include <mutex>

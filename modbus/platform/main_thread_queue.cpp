@@ -1,6 +1,6 @@
-#include "main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
 
-#include "exception_display.h"
+#include "quelnet/exception_display.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,6 +17,7 @@ struct TMainThreadQueue::TEntry {
     const std::function<void()>* call = nullptr;
     std::exception_ptr* error = nullptr;
     bool* done = nullptr;
+    std::thread::id caller;
 };
 
 namespace {
@@ -99,6 +100,7 @@ void TMainThreadQueue::Synchronize(const std::function<void()>& call) {
     entry.call = &call;
     entry.error = &error;
     entry.done = &done;
+    entry.caller = std::this_thread::get_id();
     Push(std::move(entry));
     std::unique_lock lock(FMutex);
     FChanged.wait(lock, [&] { return done; });
@@ -125,16 +127,26 @@ bool TMainThreadQueue::PopAny(TEntry& entry) {
 
 void TMainThreadQueue::Run(TEntry& entry) {
     if (entry.call != nullptr) {
+        FRunningCalls.push_back({entry.caller, {}});
         try {
             (*entry.call)();
         } catch (...) {
             *entry.error = std::current_exception();
         }
+        std::vector<std::function<void()>> after = std::move(FRunningCalls.back().after);
+        FRunningCalls.pop_back();
         {
             std::lock_guard lock(FMutex);
             *entry.done = true;
         }
         FChanged.notify_all();
+        for (const std::function<void()>& action : after) {
+            try {
+                action();
+            } catch (...) {
+                ShowException(std::current_exception(), nullptr);
+            }
+        }
         return;
     }
     try {
@@ -193,6 +205,25 @@ void TMainThreadQueue::RunSynchronousCallsUntil(const std::function<bool()>& don
         lock.lock();
         FChanged.wait_for(lock, std::chrono::milliseconds(50));
     }
+}
+
+bool TMainThreadQueue::IsRunningCallOf(std::thread::id caller) const {
+    for (const TRunningCall& call : FRunningCalls) {
+        if (call.caller == caller) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMainThreadQueue::AfterCallOf(std::thread::id caller, std::function<void()> action) {
+    for (TRunningCall& call : FRunningCalls) {
+        if (call.caller == caller) {
+            call.after.push_back(std::move(action));
+            return;
+        }
+    }
+    action();
 }
 
 void TMainThreadQueue::Notify() {

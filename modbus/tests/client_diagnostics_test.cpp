@@ -5,7 +5,7 @@
 namespace quelnet::test {
 namespace {
 
-class ClientDiagnostics : public ClientTest {
+class ClientDiagnostics : public ScriptedClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
@@ -146,17 +146,14 @@ TEST_F(ClientDiagnostics, ACustomTransactionIsAnsweredRawThroughItsOwnEvent) {
 
 TEST_F(ClientDiagnostics, APromiscuousTransactionTellsWhoAnswered) {
     modbus.SetServerAddress(0);
-    peer->OnFrame([](const Bytes&, std::size_t) {
-        return std::vector<Chunk>{{Rtu(7, {0x11, 0x01, 0x07})}};
-    });
-    const auto answered =
-        Exchange([&] { modbus.InitCustomTransaction(0x11, {}, true); }, std::nullopt);
+    const Bytes server7 = Rtu(7, {0x11, 0x01, 0x07});
+    const auto answered = Exchange([&] { modbus.InitCustomTransaction(0x11, {}, true); }, server7);
     EXPECT_EQ(answered.query, Rtu(0, {0x11}));
     EXPECT_EQ(answered.events[0].info.Address, 7);
     EXPECT_EQ(answered.events[0].info.Reply, srNormalReply);
 
     // Not promiscuous: the answer of server 7 is not the one awaited.
-    const auto ignored = Exchange([&] { modbus.InitCustomTransaction(0x11, {}); }, std::nullopt);
+    const auto ignored = Exchange([&] { modbus.InitCustomTransaction(0x11, {}); }, server7);
     ASSERT_EQ(ignored.events.size(), 2u);
     EXPECT_EQ(ignored.events[0].info.Address, 0);
     EXPECT_EQ(ignored.events[0].info.Reply, srNone);

@@ -3,7 +3,8 @@
 // text, and one exchange at a time with the peer (a request, the peer's answer, the events).
 
 #include "engine_fixture.h"
-#include "modbus_file_record.h"
+#include "quelnet/modbus_file_record.h"
+#include "scripted_port.h"
 
 #include <optional>
 #include <sstream>
@@ -179,21 +180,33 @@ protected:
         }
     };
 
-    // Issues a request, lets the peer answer its next frame with `answer` (raw bytes; none:
-    // silence) and waits until the client has processed it.
-    ExchangeResult Exchange(const std::function<void()>& issue, std::optional<Bytes> answer) {
-        const std::size_t frame = peer->Frames().size();
+    // The frames the line has carried so far, and an answer for the next one.
+    virtual std::vector<Bytes> SentFrames() const {
+        std::vector<Bytes> sent;
+        for (const Frame& frame : peer->Frames()) {
+            sent.push_back(frame.bytes);
+        }
+        return sent;
+    }
+    virtual void AnswerFrame(std::size_t frame, std::optional<Bytes> answer) {
         peer->OnFrame([answer, frame](const Bytes&, std::size_t index) {
             return index == frame && answer ? std::vector<Chunk>{{*answer}} : std::vector<Chunk>{};
         });
+    }
+
+    // Issues a request, lets the line answer its next frame with `answer` (raw bytes; none:
+    // silence) and waits until the client has processed it.
+    ExchangeResult Exchange(const std::function<void()>& issue, std::optional<Bytes> answer) {
+        const std::size_t frame = SentFrames().size();
+        AnswerFrame(frame, answer);
         const std::size_t before = events.all.size();
         const std::size_t processed = events.processed;
         issue();
         EXPECT_TRUE(WaitForProcessed(processed + 1));
         ExchangeResult result;
-        const auto frames = peer->Frames();
+        const auto frames = SentFrames();
         if (frames.size() > frame) {
-            result.query = frames[frame].bytes;
+            result.query = frames[frame];
         }
         result.events.assign(events.all.begin() + static_cast<std::ptrdiff_t>(before),
                              events.all.end());
@@ -219,6 +232,25 @@ protected:
 
     TModbusClient modbus;
     EventLog events;
+};
+
+// The same, on a scripted line in memory: for request and reply cases that do not test
+// timing, which then run without waiting on the clock.
+class ScriptedClientTest : public ClientTest {
+protected:
+    // Nothing to settle on a line in memory.
+    void OpenAndSettle() { connection->Open(); }
+    std::unique_ptr<TModbusConnection> MakeConnection() override {
+        return std::make_unique<ScriptedConnection>(line);
+    }
+    std::vector<Bytes> SentFrames() const override { return line->Sent(); }
+    void AnswerFrame(std::size_t frame, std::optional<Bytes> answer) override {
+        line->SetScript([answer, frame](const Bytes&, std::size_t index) {
+            return index == frame ? answer : std::nullopt;
+        });
+    }
+
+    std::shared_ptr<ScriptedLine> line = std::make_shared<ScriptedLine>();
 };
 
 } // namespace quelnet::test

@@ -151,5 +151,41 @@ TEST_F(AsciiLineIo, CrFollowedByAnotherCharacterAbandonsTheFrameWhileHunting) {
     EXPECT_EQ(Receive(), Text(":010300000012EA\r\n"));
 }
 
+// The predicted frame end: a frame whose length its first bytes tell ends when it is complete
+// and its check holds; everything else falls back to the silence.
+TEST_F(LineIo, PredictedFrameEndEndsAKnownFrameAndFallsBackToTheSilence) {
+    connection->SetFrameEnd(fePredicted);
+    OpenAndSettle();
+    const Bytes query = Rtu(1, {0x03, 0x00, 0x00, 0x00, 0x12});
+    const Bytes unknown = Rtu(1, {0x41, 0x05, 0x06});
+    Bytes badCheck = query;
+    badCheck.back() ^= 0xFF;
+    struct Case {
+        const char* name;
+        std::vector<Chunk> chunks;
+        std::vector<Bytes> receives;
+    };
+    const std::vector<Case> cases = {
+        {"split across writes",
+         {{Bytes(query.begin(), query.begin() + 3)},
+          {Bytes(query.begin() + 3, query.end()), Millis{4}}},
+         {query}},
+        {"noise after the frame", {{query + Bytes{0xAA, 0xBB}}}, {query, {0xAA, 0xBB}}},
+        {"an unknown function code", {{unknown}}, {unknown}},
+        {"a check that fails at the predicted length",
+         {{badCheck + Bytes{0x01}}},
+         {badCheck + Bytes{0x01}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto writer = WriteLater(c.chunks);
+        for (const Bytes& expected : c.receives) {
+            EXPECT_EQ(Receive(), expected);
+        }
+        writer.join();
+        connection->PurgeBuffers(true, true);
+    }
+}
+
 } // namespace
 } // namespace quelnet::test

@@ -4,21 +4,26 @@
 // run the main-thread queue while waiting for something.
 
 #include "frame_bytes.h"
-#include "modbus_client.h"
-#include "modbus_connection.h"
-#include "modbus_transaction.h"
-#include "platform/clock_resolution.h"
-#include "platform/exception_display.h"
-#include "platform/main_thread_queue.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_transaction.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quelnet::test {
@@ -38,6 +43,35 @@ inline bool PumpUntil(const std::function<bool()>& done, Millis timeout = Millis
 inline void Pump(Millis time) {
     PumpUntil([] { return false; }, time);
 }
+
+// Ends the test program, with a message, if the scope has not been left within the limit: a
+// test of something that used to hang fails instead of waiting for the runner's time-out.
+class HangGuard {
+public:
+    HangGuard(const char* what, Millis limit) {
+        watcher_ = std::thread([this, what, limit] {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, limit, [this] { return left_; })) {
+                std::fprintf(stderr, "hung: %s\n", what);
+                std::abort();
+            }
+        });
+    }
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            left_ = true;
+        }
+        changed_.notify_all();
+        watcher_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool left_ = false;
+    std::thread watcher_;
+};
 
 // The message of what `f` raises; empty when it raises nothing.
 template <typename F> std::string ErrorOf(F&& f) {

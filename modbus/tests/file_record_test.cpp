@@ -1,6 +1,6 @@
 // File records and their lists, and the file record requests over a line.
 #include "client_fixture.h"
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <stdexcept>
 
@@ -64,7 +64,7 @@ TEST(FileRecordList, OwnsItsRecordsInOrder) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-class FileRecordRequests : public ClientTest {
+class FileRecordRequests : public ScriptedClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
@@ -168,7 +168,6 @@ TEST_F(FileRecordRequests, ListsThatDoNotFitARequestAreRefused) {
     }
     connection->Close(); // what was accepted never needs to go out
     Pump(Millis{50});
-    peer->ClearReceived();
     OpenAndSettle();
     const auto full = records(35, 1);
     const auto result = Exchange([&] { modbus.ReadFileRecord(*full); }, std::nullopt);

@@ -2,7 +2,7 @@
 // Frames as byte vectors, for tests: RTU and ASCII frames built with their checks, text as
 // bytes, and a buffer's content.
 
-#include "modbus_buffer.h"
+#include "quelnet/modbus_buffer.h"
 
 #include <algorithm>
 #include <cstdint>

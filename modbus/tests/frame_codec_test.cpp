@@ -1,6 +1,6 @@
 #include "frame_bytes.h"
-#include "frame_codec.h"
-#include "quelnet_error.h"
+#include "quelnet/frame_codec.h"
+#include "quelnet/quelnet_error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

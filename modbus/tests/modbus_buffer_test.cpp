@@ -1,6 +1,6 @@
 #include "frame_bytes.h"
-#include "modbus_buffer.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_buffer.h"
+#include "quelnet/quelnet_error.h"
 
 #include <functional>
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // checked and reported, argument checks, and the component around them (binding, addresses,
 // exception texts, the consecutive-timeout supervision).
 #include "client_fixture.h"
-#include "quelnet_error.h"
+#include "quelnet/quelnet_error.h"
 
 #include <gmock/gmock.h>
 
@@ -19,7 +19,8 @@ std::string CaseName(const ::testing::TestParamInfo<TTransmissionMode>& info) {
     return info.param == tmRTU ? "RTU" : "ASCII";
 }
 
-class ClientRequests : public ClientTest, public ::testing::WithParamInterface<TTransmissionMode> {
+class ClientRequests : public ScriptedClientTest,
+                       public ::testing::WithParamInterface<TTransmissionMode> {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
@@ -351,6 +352,20 @@ TEST_F(Client, BindingFollowsTheConnectionsLife) {
         EXPECT_EQ(connection->ClientCount(), 2);
     }
     EXPECT_EQ(connection->ClientCount(), 1) << "a freed client unregisters";
+}
+
+TEST(Events, AnEventTakesAHandlerAnotherEventHolds) {
+    TModbusClient client;
+    int raised = 0;
+    client.OnCoilsRead = [&](TModbusClient&, const TTransactionInfo&, std::uint16_t, std::uint16_t,
+                             const TBitValues&) { ++raised; };
+    client.OnDiscreteInputsRead = client.OnCoilsRead;
+    client.OnCoilsRead = nullptr;
+    EXPECT_FALSE(client.OnCoilsRead);
+    ASSERT_TRUE(client.OnDiscreteInputsRead);
+    client.OnDiscreteInputsRead(client, TTransactionInfo{}, 0, 0, TBitValues{});
+    client.OnCoilsRead(client, TTransactionInfo{}, 0, 0, TBitValues{});
+    EXPECT_EQ(raised, 1) << "raising an event without a handler does nothing";
 }
 
 TEST_F(Client, ExceptionCodesHaveTextsThatAHandlerMayReplace) {

@@ -1,8 +1,8 @@
 // The connection's settings, their change rules, opening and closing, registration and the
 // broadcast writes.
 #include "engine_fixture.h"
-#include "modbus_server.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/quelnet_error.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -13,6 +13,7 @@ namespace quelnet::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 const std::string MustNotBeActive =
     "Connection must NOT be active for the requested action to be performed";
@@ -133,12 +134,39 @@ TEST_F(ConnectionLine, AFailedOpenLeavesTheConnectionClosedAndCanBeRetried) {
     connection->OnBeforeOpen = [&](TModbusConnection&) { events.push_back("BeforeOpen"); };
     connection->OnAfterOpen = [&](TModbusConnection&) { events.push_back("AfterOpen"); };
     connection->SetPort("/dev/no-such-serial-port");
-    EXPECT_EQ(ErrorOf([&] { connection->Open(); }), "Could not open serial port");
+    EXPECT_EQ(ErrorOf([&] { connection->Open(); }),
+              "Could not open serial port /dev/no-such-serial-port: no such port");
     EXPECT_FALSE(connection->Active());
     EXPECT_THAT(events, ElementsAre("BeforeOpen"));
     connection->SetPort(pty.SlavePath());
     connection->Open();
     EXPECT_TRUE(connection->Active());
+}
+
+// Root is not bound by the terminal's exclusive mode: the port is locked as well, so that a
+// second program (or a second connection) cannot split the line with the first.
+TEST_F(ConnectionLine, APortInUseOrNotASerialDeviceIsRefusedWithTheReason) {
+    connection->Open();
+    struct Case {
+        std::string port;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {pty.SlavePath(), "in use by another program"},
+        {"/dev/null", "not a serial device"},
+        {"/dev/no-such-serial-port", "no such port"},
+    };
+    for (const Case& c : cases) {
+        TModbusConnection second;
+        second.SetPort(c.port);
+        EXPECT_EQ(ErrorOf([&] { second.Open(); }),
+                  "Could not open serial port " + c.port + ": " + c.reason);
+        EXPECT_FALSE(second.Active());
+    }
+    connection->Close();
+    TModbusConnection next;
+    next.SetPort(pty.SlavePath());
+    EXPECT_NO_THROW(next.Open()) << "closing releases the port";
 }
 
 TEST_F(ConnectionLine, ANameWithoutSlashOpensBelowDev) {
@@ -186,7 +214,7 @@ TEST_F(ConnectionLine, AStoredActiveSettingOpensWhenLoadingEnds) {
     broken.SetActive(true);
     broken.EndLoading(); // the error is shown, loading still ends
     EXPECT_FALSE(broken.Active());
-    EXPECT_EQ(shownErrors, std::vector<std::string>{"Could not open serial port"});
+    EXPECT_THAT(shownErrors, ElementsAre(StartsWith("Could not open serial port")));
 }
 
 TEST_F(ConnectionLine, RealSilentIntervalFollowsTheLineSettings) {

@@ -1,8 +1,8 @@
 // The server processing queries handed to it directly, on an open server-mode connection:
 // replies, exception codes, the order of its events, broadcasts and the defaults that refuse.
 #include "engine_fixture.h"
-#include "modbus_server.h"
-#include "quelnet_error.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/quelnet_error.h"
 
 #include <gmock/gmock.h>
 #include <map>

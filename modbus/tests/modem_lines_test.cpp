@@ -1,6 +1,7 @@
 // RTS and DTR, which a pseudo-terminal lacks: a port layer that records the modem-line calls
 // (and passes reads and writes to the real pty) shows what the connection asks of the line.
 #include "engine_fixture.h"
+#include "serial_port.h"
 
 #include <mutex>
 
@@ -37,6 +38,8 @@ private:
 
 class RecordingConnection : public TModbusConnection {
 public:
+    // The worker calls virtual operations until it has stopped.
+    ~RecordingConnection() override { Close(); }
     std::mutex mutex;
     std::vector<LineEvent> log;
     std::vector<std::string> Calls() {

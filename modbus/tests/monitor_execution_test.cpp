@@ -128,5 +128,27 @@ TEST(FrameSplit, FindsTheFramesARunIsMadeOf) {
     }
 }
 
+// With the predicted frame end a monitor splits frames that follow each other without a
+// silence by their lengths, however many there are, and a frame of a function code it does not
+// know still ends at the silence.
+TEST_F(MonitorExecution, PredictedFrameEndSplitsBackToBackFrames) {
+    connection->SetFrameEnd(fePredicted);
+    OpenAndSettle();
+    const Bytes write = {0x10, 0x00, 0x01, 0x00, 0x02, 0x04, 0x00, 0x0A, 0x01, 0x02};
+    peer->Write(Rtu(1, ReadTwo) + Rtu(1, ReadTwoReply) + Rtu(2, write) +
+                Rtu(2, {0x10, 0x00, 0x01, 0x00, 0x02}) + Rtu(3, {0x83, 0x02}));
+    ASSERT_TRUE(PumpUntil([&] { return captured.size() >= 5; }));
+    EXPECT_THAT(captured, ElementsAre(Captured{1, 3, {0x00, 0x00, 0x00, 0x02}},
+                                      Captured{1, 3, {0x04, 0x00, 0x07, 0x00, 0x08}},
+                                      Captured{2, 0x10, Bytes(write.begin() + 1, write.end())},
+                                      Captured{2, 0x10, {0x00, 0x01, 0x00, 0x02}},
+                                      Captured{3, 0x83, {0x02}}));
+    Pump(Millis{60});
+    peer->Write(Rtu(4, {0x41, 0x01, 0x02, 0x03}));
+    ASSERT_TRUE(PumpUntil([&] { return captured.size() >= 6; }));
+    EXPECT_EQ(captured.back(), (Captured{4, 0x41, {0x01, 0x02, 0x03}}));
+    EXPECT_EQ(discarded, 0);
+}
+
 } // namespace
 } // namespace quelnet::test

@@ -1,7 +1,7 @@
 // The worker in server mode over a pseudo-terminal: which server answers, broadcasts, frames
 // that are not valid, failing handlers, echoes, garbage and closing while it waits.
 #include "engine_fixture.h"
-#include "modbus_server.h"
+#include "quelnet/modbus_server.h"
 
 #include <array>
 #include <atomic>
@@ -231,6 +231,60 @@ TEST_F(ServerExecution, ClosingWhileWaitingDiscardsOnceAndEnds) {
         EXPECT_EQ(discarded, 1);
     }
     EXPECT_TRUE(shownErrors.empty());
+}
+
+// The worker waits while the main thread runs a server's events, OnInvalidFrameDiscard or the
+// exception display; closing from there must neither hang nor leave the line open.
+TEST_F(ServerExecution, ClosingFromAHandlerThatTheWorkerWaitsForClosesAfterIt) {
+    struct Case {
+        const char* name;
+        TConnectionMode mode;
+        Bytes frame; // what the peer sends to set the handler off
+    };
+    const std::vector<Case> cases = {
+        {"server event", cmServer, Rtu(1, ReadTwo)},
+        {"invalid frame, server", cmServer, Bytes{0x01, 0x03, 0x00}},
+        {"invalid frame, monitor", cmMonitor, Bytes{0x01, 0x03, 0x00}},
+        {"exception display", cmClient, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterServer server(*connection, 1);
+        bool closedInHandler = false;
+        // Every time it is raised, also while the worker stops.
+        const auto close = [&] {
+            const bool first = !closedInHandler;
+            closedInHandler = true;
+            connection->Close();
+            if (first) {
+                EXPECT_TRUE(connection->Active()) << "the close waits for the handler's end";
+            }
+        };
+        server.server.OnGetHoldingRegisterValue = [&](TModbusServer&, std::uint16_t,
+                                                      std::uint16_t& value) {
+            close();
+            value = 7;
+        };
+        connection->OnInvalidFrameDiscard = [&](TModbusConnection&) { close(); };
+        SetExceptionDisplay([&](std::exception_ptr, TComponent*) { close(); });
+        connection->OnBeforeFrameSendAsync = [](TModbusConnection&) {
+            throw std::runtime_error("refused");
+        };
+        connection->SetConnectionMode(c.mode);
+        {
+            HangGuard guard(c.name, Millis{20000});
+            OpenAndSettle();
+            if (c.mode == cmClient) {
+                Request(*connection, client, ReadTwo);
+            } else {
+                peer->Write(c.frame);
+            }
+            EXPECT_TRUE(PumpUntil([&] { return !connection->Active(); }));
+        }
+        EXPECT_TRUE(closedInHandler);
+        connection->OnBeforeFrameSendAsync = nullptr;
+        SetExceptionDisplay(nullptr);
+    }
 }
 
 } // namespace

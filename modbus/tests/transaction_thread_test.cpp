@@ -204,18 +204,66 @@ TEST_F(ClientExecution, TransactionIdentifiersKeepCountingAcrossReopening) {
     EXPECT_EQ(Request(*connection, client, ReadOne), 1u);
 }
 
-TEST_F(ClientExecution, ClosingWaitsForTheTransactionInProgressAndReportsNothing) {
-    connection->SetReceiveTimeout(200);
-    OpenAndSettle();
-    Request(*connection, client, ReadOne);
-    Request(*connection, client, ReadOne);
-    ASSERT_TRUE(peer->WaitForFrames(1, Millis{3000}));
-    const auto start = Clock::now();
-    connection->Close();
-    EXPECT_GE(Clock::now() - start, Millis{100}) << "the executing transaction ran to its end";
-    Pump(Millis{100});
-    EXPECT_TRUE(client.done.empty());
-    EXPECT_EQ(peer->Frames().size(), 1u) << "the waiting one was never sent";
+// However long the exchange in progress may still take, closing cuts it short: no further
+// attempt, nothing reported, the waiting requests never sent.
+TEST_F(ClientExecution, ClosingCutsTheExchangeInProgressShort) {
+    struct Case {
+        const char* name;
+        std::function<void(TModbusConnection&)> configure;
+        bool broadcast;
+        Bytes answer; // the peer's answer to the first query
+    };
+    const std::vector<Case> cases = {
+        {"long timeout, many retries",
+         [](TModbusConnection& c) {
+             c.SetReceiveTimeout(3000);
+             c.SetMaxRetries(1000);
+         },
+         false,
+         {}},
+        {"huge timeout", [](TModbusConnection& c) { c.SetReceiveTimeout(0xFFFFFFFE); }, false, {}},
+        {"huge silent interval",
+         [](TModbusConnection& c) { c.SetSilentInterval(0xFFFFFFFF); },
+         false,
+         {0x01}},
+        {"huge turnaround delay",
+         [](TModbusConnection& c) { c.SetTurnaroundDelay(0xFFFFFFFE); },
+         true,
+         {}},
+        {"huge refetch delay",
+         [](TModbusConnection& c) {
+             c.SetReceiveTimeout(10);
+             c.SetRefetchDelay(0xFFFFFFFE);
+         },
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.answer.empty()) {
+            peer->OnFrame(
+                [&](const Bytes&, std::size_t) { return std::vector<Chunk>{{c.answer}}; });
+        }
+        OpenAndSettle();
+        c.configure(*connection);
+        client.SetServerAddress(c.broadcast ? 0 : 1);
+        Request(*connection, client, c.broadcast ? Bytes{0x06, 0x00, 0x01, 0x00, 0x02} : ReadOne);
+        Request(*connection, client, ReadOne);
+        ASSERT_TRUE(peer->WaitForFrames(1, Millis{3000}));
+        Pump(Millis{50});
+        const auto start = Clock::now();
+        connection->Close();
+        EXPECT_LT(Clock::now() - start, Millis{2000}) << "closing waited for the exchange";
+        Pump(Millis{50});
+        EXPECT_TRUE(client.done.empty());
+        EXPECT_EQ(peer->Frames().size(), 1u) << "no further attempt, no waiting request sent";
+        peer.reset();
+        peer = std::make_unique<LinePeer>(pty.MasterFd());
+        connection = MakeConnection();
+        connection->SetPort(pty.SlavePath());
+        client.SetConnection(connection.get());
+        client.done.clear();
+    }
 }
 
 TEST_F(ClientExecution, ClosingWhileTheWorkerWaitsForTheMainThreadDoesNotDeadlock) {
@@ -232,6 +280,82 @@ TEST_F(ClientExecution, ClosingWhileTheWorkerWaitsForTheMainThreadDoesNotDeadloc
     connection->Close(); // the worker is showing its error through the main thread
     EXPECT_EQ(shownErrors, std::vector<std::string>{"send refused"});
     EXPECT_TRUE(client.done.empty()) << "a transaction that failed is never reported";
+}
+
+// A "show traffic" switch: the main thread assigns and removes the events that the worker
+// tests and raises on its own side while requests run. The posted events keep their order.
+TEST_F(ClientExecution, EventsMayBeAssignedWhileTheWorkerRuns) {
+    peer->Respond(Rtu(1, ReadOne), {{Rtu(1, ReadOneReply)}});
+    OpenAndSettle();
+    std::vector<std::string> seen;
+    const auto send = [&](TModbusConnection&, const TFrameData&) { seen.push_back("send"); };
+    const auto receive = [&](TModbusConnection&, const TFrameData&) { seen.push_back("receive"); };
+    std::atomic<int> sent{0};
+    constexpr int Requests = 60;
+    for (int i = 0; i < Requests; ++i) {
+        Request(*connection, client, ReadOne);
+        // Flip while the worker is in the middle of the exchange.
+        for (int flip = 0; flip < 20; ++flip) {
+            if (flip % 2 == 0) {
+                connection->OnFrameSend = send;
+                connection->OnFrameReceive = receive;
+                connection->OnAfterFrameSendAsync = [&](TModbusConnection&) { ++sent; };
+                connection->OnPreprocessIncomingFrame = [](TModbusConnection&, std::uint8_t*, int,
+                                                           int&) {};
+            } else {
+                connection->OnFrameSend = nullptr;
+                connection->OnFrameReceive = nullptr;
+                connection->OnAfterFrameSendAsync = nullptr;
+                connection->OnPreprocessIncomingFrame = nullptr;
+            }
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(WaitForDone(static_cast<std::size_t>(i + 1)));
+    }
+    for (const CompletedTransaction& done : client.done) {
+        EXPECT_EQ(done.Info.Reply, srNormalReply);
+    }
+    seen.clear();
+    connection->OnFrameSend = send;
+    connection->OnFrameReceive = receive;
+    client.OnTransactionProcessed = [&](TModbusClient&, const TTransactionInfo&, std::uint8_t,
+                                        bool) { seen.push_back("done"); };
+    client.done.clear();
+    Request(*connection, client, ReadOne);
+    Request(*connection, client, ReadOne);
+    ASSERT_TRUE(WaitForDone(2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"send", "receive", "send", "receive"}))
+        << "frame copies come in the order of the line";
+}
+
+// A line that never falls silent (a device streaming without pause, or the wrong bit rate):
+// the receive ends as an invalid frame once it has run past the largest frame or past the
+// longest frame's line time plus the timeout, and the attempt counts as failed.
+TEST_F(ClientExecution, ALineThatNeverFallsSilentEndsTheReceive) {
+    connection->SetBaudRate(br9600);
+    connection->SetParity(psNone);
+    connection->SetMaxRetries(2);
+    std::atomic<bool> stop{false};
+    for (const Millis pause : {Millis{0}, Millis{4}}) {
+        SCOPED_TRACE(pause.count());
+        OpenAndSettle();
+        stop = false;
+        std::thread stream([&] {
+            while (!stop) {
+                peer->Write(Bytes(pause.count() == 0 ? 64 : 1, 0x55));
+                std::this_thread::sleep_for(pause.count() == 0 ? Millis{1} : pause);
+            }
+        });
+        Request(*connection, client, ReadOne);
+        const bool done = WaitForDone(1, Millis{8000});
+        stop = true;
+        stream.join();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(client.done[0].Info.Reply, srInvalidFrame);
+        EXPECT_EQ(client.done[0].Info.Retries, 2u);
+        connection->Close();
+        client.done.clear();
+    }
 }
 
 TEST_F(ClientExecution, AWorkerErrorIsShownAndTheNextTransactionRuns) {

@@ -1,12 +1,14 @@
 // gauge-sim: a simulated gauge for the application, its tests and anyone without the hardware.
 // See sim_options.cpp for the command line.
 
+#include "baud_rate.h"
+#include "exit_status.h"
 #include "gauge_model.h"
 #include "gauge_server.h"
-#include "modbus_connection.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
 #include "pty_link.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_connection.h"
 #include "sim_options.h"
 #include "waveform.h"
 
@@ -23,8 +25,8 @@ namespace {
 using namespace gauge_sim;
 using namespace quelnet;
 
-constexpr int ExitUsage = 64;       // EX_USAGE
-constexpr int ExitUnavailable = 69; // EX_UNAVAILABLE
+using tool::ExitUnavailable;
+using tool::ExitUsage;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -35,15 +37,6 @@ void RequestStop(int) {
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-TBaudRate BaudRateOf(std::uint32_t bitsPerSecond) {
-    for (int rate = br110; rate < brCustom; ++rate) {
-        if (BaudRateValue(static_cast<TBaudRate>(rate)) == bitsPerSecond) {
-            return static_cast<TBaudRate>(rate);
-        }
-    }
-    return brCustom;
 }
 
 std::string LineText(const SimOptions& o) {
@@ -61,12 +54,8 @@ int Run(const SimOptions& o) {
     }
     TModbusConnection connection;
     connection.SetConnectionMode(cmServer);
-    const TBaudRate rate = BaudRateOf(o.baud);
-    if (rate == brCustom) {
-        connection.SetCustomBaudRate(o.baud);
-    } else {
-        connection.SetBaudRate(rate);
-    }
+    tool::SetBitRate(connection, o.baud);
+    connection.SetFrameEnd(o.frameEnd);
     connection.SetParity(o.parity);
     connection.SetDataBits(o.dataBits);
     connection.SetStopBits(o.stopBits);
@@ -101,10 +90,11 @@ int Run(const SimOptions& o) {
     GaugeServer server(connection, o.address, model, force, Say);
 
     try {
-        connection.Open();
+        // The link first: a link that another simulator serves is refused before anything.
         if (pty) {
             pty->Publish(o.ptyLink);
         }
+        connection.Open();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gauge-sim: %s\n", e.what());
         return ExitUnavailable;
@@ -138,8 +128,10 @@ int main(int argc, char** argv) {
     }
     struct sigaction action {};
     action.sa_handler = RequestStop;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // The terminal closed (SIGHUP) ends it as an interrupt does, so that its link goes too.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
     try {
         return Run(options);
     } catch (const std::exception& e) {

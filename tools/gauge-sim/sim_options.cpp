@@ -1,5 +1,7 @@
 #include "sim_options.h"
 
+#include "numbers.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +25,9 @@ takes key codes (4 Unit, 5 Memo, 7 Peak, 8 Zero; others are accepted and do noth
   --parity P         none, even or odd (default none)
   --data-bits N      7 or 8 (default 8)
   --stop-bits N      1 or 2 (default 1)
+  --frame-end E      how a query's end is found: silence (the silent interval after it, the
+                     default) or predicted (as soon as its length has arrived with a good
+                     check, falling back to the silence for anything else)
   --variant V        torque or spring (default torque)
   --capacity N       capacity index, 0 to 18 (default 2)
   --unit N           unit index, 0 to 3 (default 0)
@@ -33,23 +38,16 @@ takes key codes (4 Unit, 5 Memo, 7 Peak, 8 Zero; others are accepted and do noth
   --reading X        a fixed reading; without it the reading follows pushes and releases
                      with a little noise
   --seed N           seed of the pushes and the noise (default 1)
-Values are in the unit of the starting unit index. Runs until SIGINT or SIGTERM; prints a line
-starting with "ready" once it serves, and one line per key press.
+Values are in the unit of the starting unit index; whole numbers are decimal or 0x-hex. Runs
+until SIGINT, SIGTERM or SIGHUP; prints a line starting with "ready" once it serves, and one line
+per key press. Exits 64 on bad usage and 69 when the line cannot be had or is lost.
 )";
 
 namespace {
 
-unsigned long Whole(const std::string& name, const std::string& text, unsigned long min,
-                    unsigned long max) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 0);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value < min ||
-        value > max) {
-        throw std::invalid_argument(name + " takes a whole number from " + std::to_string(min) +
-                                    " to " + std::to_string(max) + ", not '" + text + "'");
-    }
-    return value;
+std::uint32_t Whole(const std::string& name, const std::string& text, std::uint32_t min,
+                    std::uint32_t max) {
+    return tool::ParseNumber(text, min, max, name);
 }
 
 double Real(const std::string& name, const std::string& text) {
@@ -57,7 +55,7 @@ double Real(const std::string& name, const std::string& text) {
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value)) {
-        throw std::invalid_argument(name + " takes a number, not '" + text + "'");
+        throw std::invalid_argument(name + " takes a number, not '" + tool::Printable(text) + "'");
     }
     return value;
 }
@@ -96,6 +94,11 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
             o.dataBits = Whole(name, value, 7, 8) == 7 ? quelnet::db7 : quelnet::db8;
         } else if (name == "--stop-bits") {
             o.stopBits = Whole(name, value, 1, 2) == 1 ? quelnet::sb1 : quelnet::sb2;
+        } else if (name == "--frame-end") {
+            if (value != "silence" && value != "predicted") {
+                throw std::invalid_argument("--frame-end takes silence or predicted");
+            }
+            o.frameEnd = value == "silence" ? quelnet::feSilence : quelnet::fePredicted;
         } else if (name == "--variant") {
             if (value != "torque" && value != "spring") {
                 throw std::invalid_argument("--variant takes torque or spring");
@@ -123,7 +126,7 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (name == "--seed") {
             o.seed = static_cast<std::uint32_t>(Whole(name, value, 0, 0xFFFFFFFFu));
         } else {
-            throw std::invalid_argument("unknown option '" + name + "'");
+            throw std::invalid_argument("unknown option '" + tool::Printable(name) + "'");
         }
     }
     if (o.port.empty() == o.ptyLink.empty()) {

@@ -2,7 +2,7 @@
 // The simulator's command line.
 
 #include "gauge_model.h"
-#include "modbus_types.h"
+#include "quelnet/modbus_types.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +19,7 @@ struct SimOptions {
     quelnet::TParityScheme parity = quelnet::psNone;
     quelnet::TDataBits dataBits = quelnet::db8;
     quelnet::TStopBits stopBits = quelnet::sb1;
+    quelnet::TFrameEnd frameEnd = quelnet::feSilence;
     Settings gauge;
     std::optional<double> reading; // a fixed reading, in the unit of gauge.unitIndex
     std::uint32_t seed = 1;

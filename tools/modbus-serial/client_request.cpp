@@ -1,8 +1,9 @@
 #include "client_request.h"
 
-#include "modbus_connection.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_connection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,12 +18,15 @@ using Clock = std::chrono::steady_clock;
 std::atomic<unsigned> framesSent{0};
 
 // The longest the engine may take for a request, with room to spare. Past it the request is
-// taken as lost: the worker dropped it after an error that it has shown already.
-Clock::duration RequestDeadline(const TModbusConnection& connection) {
-    const std::uint64_t attempt = 2 * std::uint64_t{connection.ReceiveTimeout()} +
-                                  connection.RealSilentInterval() + connection.RefetchDelay() +
-                                  connection.TurnaroundDelay() + 1000;
-    return std::chrono::milliseconds(connection.MaxRetries() * attempt + 2000);
+// taken as lost: the worker dropped it after an error that it has shown already. Far deadlines
+// (any retry count is accepted) are capped rather than left to overflow the clock.
+Clock::time_point RequestDeadline(const TModbusConnection& connection) {
+    const double attempt = 2.0 * connection.ReceiveTimeout() + connection.RealSilentInterval() +
+                           connection.MaxFrameLineTime() + connection.RefetchDelay() +
+                           connection.TurnaroundDelay() + 1000;
+    const double ms = connection.MaxRetries() * attempt + 2000;
+    constexpr double Year = 365.0 * 24 * 3600 * 1000;
+    return Clock::now() + std::chrono::milliseconds(static_cast<std::int64_t>(std::min(ms, Year)));
 }
 
 } // namespace
@@ -60,10 +64,13 @@ int ClientRequest::Run(const std::function<std::uint32_t()>& issue,
     FDone = false;
     FID = issue();
     const bool broadcast = FClient.ServerAddress() == 0 && !custom;
-    const auto deadline = Clock::now() + RequestDeadline(FInvocation.connection);
+    const auto deadline = RequestDeadline(FInvocation.connection);
     while (broadcast ? framesSent == sentBefore : !FDone) {
         if (Interrupted()) {
             return ExitInterrupted;
+        }
+        if (FInvocation.connection.LineLost()) {
+            return ExitUnavailable;
         }
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "no reply: the request was lost\n");
@@ -74,6 +81,9 @@ int ClientRequest::Run(const std::function<std::uint32_t()>& issue,
     if (broadcast) {
         std::printf("ok\n");
         return ExitOk;
+    }
+    if (FInfo.Reply == srNone && FInvocation.connection.LineLost()) {
+        return ExitUnavailable;
     }
     return Outcome(print);
 }

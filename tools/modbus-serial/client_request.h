@@ -4,7 +4,7 @@
 // the outcome becomes the exit status, with what went wrong on stderr.
 
 #include "command.h"
-#include "modbus_client.h"
+#include "quelnet/modbus_client.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +13,6 @@
 #include <vector>
 
 namespace modbus_serial {
-
-// A request cut short by SIGINT or SIGTERM.
-inline constexpr int ExitInterrupted = 130;
 
 class ClientRequest {
 public:
@@ -28,8 +25,9 @@ public:
     quelnet::TModbusClient& Client() { return FClient; }
 
     // Issues the request (issue returns its identifier) and waits for it. On a normal reply
-    // print writes the result; any other outcome is told on stderr. Returns the exit status.
-    // The engine's refusal of an argument passes to the caller as its exception.
+    // print writes the result; any other outcome is told on stderr. Returns the exit status:
+    // ExitInterrupted when a signal came first, ExitUnavailable when the line was lost. The
+    // engine's refusal of an argument passes to the caller as its exception.
     int Run(const std::function<std::uint32_t()>& issue, const std::function<void()>& print,
             bool custom = false);
 

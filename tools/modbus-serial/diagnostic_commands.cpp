@@ -1,9 +1,9 @@
 // The client's diagnostics, identification, file record and custom commands (function codes
 // 7, 8, 17, 20, 21 and any other).
 #include "client_request.h"
-#include "modbus_connection.h"
-#include "modbus_file_record.h"
-#include "modbus_transaction.h"
+#include "quelnet/modbus_connection.h"
+#include "quelnet/modbus_file_record.h"
+#include "quelnet/modbus_transaction.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +47,7 @@ TDiagnosticAction ParseAction(const std::string& text) {
         for (const char* name : ActionNames) {
             names += std::string(names.empty() ? "" : ", ") + name;
         }
-        throw UsageError{"unknown diagnostic action '" + text + "'; one of " + names +
+        throw UsageError{"unknown diagnostic action '" + Printable(text) + "'; one of " + names +
                          ", or its number from 0"};
     }
     return static_cast<TDiagnosticAction>(found - ActionNames.begin());
@@ -69,7 +69,7 @@ TModbusFileRecordList ParseRecords(const Invocation& invocation, bool write) {
     for (const std::string& arg : invocation.args) {
         const std::vector<std::string> parts = Split(arg, ':');
         if (parts.size() != 3) {
-            throw UsageError{"'" + arg + "' is not " +
+            throw UsageError{"'" + Printable(arg) + "' is not " +
                              (write ? "FILE:START:VALUE[,VALUE...]" : "FILE:START:COUNT")};
         }
         const auto file = static_cast<std::uint16_t>(ParseNumber(parts[0], 0, 0xFFFF, "FILE"));
@@ -95,11 +95,11 @@ TFrameData ParseHexBytes(const std::string& text) {
         if (std::isxdigit(static_cast<unsigned char>(c))) {
             digits += c;
         } else if (!std::isspace(static_cast<unsigned char>(c))) {
-            throw UsageError{"HEXBYTES takes hex digits, not '" + text + "'"};
+            throw UsageError{"HEXBYTES takes hex digits, not '" + Printable(text) + "'"};
         }
     }
     if (digits.size() % 2 != 0) {
-        throw UsageError{"HEXBYTES needs two hex digits per byte: '" + text + "'"};
+        throw UsageError{"HEXBYTES needs two hex digits per byte: '" + Printable(text) + "'"};
     }
     TFrameData bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2) {

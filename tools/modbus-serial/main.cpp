@@ -1,11 +1,13 @@
 // modbus-serial: the options, the connection they describe, opening it in the command's mode,
 // and running the command, repeated when asked and summed up on stderr.
+#include "baud_rate.h"
 #include "client_request.h"
 #include "command.h"
 #include "options.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "percentiles.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/quelnet_error.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,18 +33,15 @@ void CatchSignals() {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 void Configure(TModbusConnection& connection, const CommandLine& line, TConnectionMode mode) {
     const Options& o = line.options;
     connection.SetPort(o.port);
-    if (o.baudRate == brCustom) {
-        connection.SetCustomBaudRate(o.customBaudRate);
-    } else {
-        connection.SetBaudRate(o.baudRate);
-    }
+    SetBitRate(connection, o.baud);
     connection.SetParity(o.parity);
     connection.SetDataBits(o.dataBits);
     connection.SetStopBits(o.stopBits);
@@ -51,6 +50,7 @@ void Configure(TModbusConnection& connection, const CommandLine& line, TConnecti
     connection.SetReceiveTimeout(o.timeout);
     connection.SetMaxRetries(o.retries);
     connection.SetSilentInterval(o.silentInterval);
+    connection.SetFrameEnd(o.frameEnd);
     connection.SetEchoQueryBeforeReply(o.echo);
     connection.SetFlowControl(o.rtsToggle ? fcRtsToggle : fcNone);
     if (line.turnaroundDelay) {
@@ -69,6 +69,27 @@ void Configure(TModbusConnection& connection, const CommandLine& line, TConnecti
     }
 }
 
+// What only the command can tell about the options: addresses fit for it, a time to wait.
+void CheckArguments(const Command& command, const CommandLine& line) {
+    const Options& o = line.options;
+    if (command.mode == cmServer) {
+        for (const std::uint8_t address : o.addresses) {
+            if (address == 0 || address > 247) {
+                throw UsageError("--address of a server must be from 1 to 247, not " +
+                                 std::to_string(address));
+            }
+        }
+    }
+    if (command.mode != cmClient) {
+        return;
+    }
+    if (!o.addresses.empty() && o.addresses.front() == 0 && !command.broadcast) {
+        throw UsageError("--address 0 (every server, none answers) is only for write commands, "
+                         "not for " +
+                         command.name);
+    }
+}
+
 // Waits on the engine's queue until `until`, or an interruption.
 void PauseUntil(Clock::time_point until) {
     while (!Interrupted() && Clock::now() < until) {
@@ -79,14 +100,7 @@ void PauseUntil(Clock::time_point until) {
     }
 }
 
-// The value at rank p (0 to 1) of sorted values, by the nearest-rank rule.
-double Percentile(const std::vector<double>& sorted, double p) {
-    const std::size_t rank =
-        static_cast<std::size_t>(p * static_cast<double>(sorted.size()) + 0.999999);
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
-
-void PrintSummary(const std::map<int, unsigned>& outcomes, std::vector<double> roundTrips) {
+void PrintSummary(const std::map<int, unsigned>& outcomes, const DurationHistogram& roundTrips) {
     static const std::vector<std::pair<int, const char*>> names = {
         {ExitOk, "ok"},
         {ExitNoReply, "no-reply"},
@@ -99,14 +113,13 @@ void PrintSummary(const std::map<int, unsigned>& outcomes, std::vector<double> r
         counts += std::string(counts.empty() ? "" : " ") + name + " " +
                   std::to_string(found == outcomes.end() ? 0 : found->second);
     }
-    if (roundTrips.empty()) {
+    if (roundTrips.Count() == 0) {
         std::fprintf(stderr, "%s; no round trips\n", counts.c_str());
         return;
     }
-    std::sort(roundTrips.begin(), roundTrips.end());
     std::fprintf(stderr, "%s; round trip ms min %.3f median %.3f p99 %.3f max %.3f\n",
-                 counts.c_str(), roundTrips.front(), Percentile(roundTrips, 0.5),
-                 Percentile(roundTrips, 0.99), roundTrips.back());
+                 counts.c_str(), roundTrips.Min(), roundTrips.Percentile(0.5),
+                 roundTrips.Percentile(0.99), roundTrips.Max());
 }
 
 // Runs a client command once, or --count times (0: until interrupted) at --interval. The round
@@ -117,7 +130,8 @@ int RunClientCommand(const Command& command, Invocation& invocation) {
         return command.run(invocation);
     }
     std::map<int, unsigned> outcomes;
-    std::vector<double> roundTrips;
+    // A run of --count 0 may go on for days: its figures take constant memory.
+    DurationHistogram roundTrips;
     int status = ExitOk;
     auto next = Clock::now();
     for (std::uint32_t done = 0; (o.count == 0 || done < o.count) && !Interrupted(); ++done) {
@@ -128,11 +142,11 @@ int RunClientCommand(const Command& command, Invocation& invocation) {
         const auto start = Clock::now();
         next = start + std::chrono::milliseconds(o.interval);
         const int result = command.run(invocation);
-        if (result == ExitInterrupted) {
+        if (result == ExitInterrupted || result == ExitUnavailable) {
+            status = result;
             break;
         }
-        roundTrips.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        roundTrips.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++outcomes[result];
         if (result != ExitOk) {
             status = result;
@@ -140,7 +154,7 @@ int RunClientCommand(const Command& command, Invocation& invocation) {
         std::fflush(stdout);
     }
     PrintSummary(outcomes, roundTrips);
-    return status;
+    return Interrupted() ? ExitInterrupted : status;
 }
 
 int Run(const std::vector<std::string>& words) {
@@ -151,22 +165,27 @@ int Run(const std::vector<std::string>& words) {
     }
     const Command* command = FindCommand(line.command);
     if (command == nullptr) {
-        throw UsageError{"unknown command " + line.command};
+        throw UsageError{"unknown command " + Printable(line.command)};
     }
     CatchSignals();
     TEngineScope engine;
     TModbusConnection connection;
     Configure(connection, line, command->mode);
+    CheckArguments(*command, line);
     try {
         connection.Open();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", line.options.port.c_str(), error.what());
+        std::fprintf(stderr, "modbus-serial: %s\n", error.what());
         return ExitUnavailable;
     }
     Invocation invocation{connection, line.options, line.args};
     const int status = command->mode == cmClient ? RunClientCommand(*command, invocation)
                                                  : command->run(invocation);
     std::fflush(stdout);
+    if (connection.LineLost()) {
+        std::fprintf(stderr, "modbus-serial: %s: the line was lost\n", line.options.port.c_str());
+        return ExitUnavailable;
+    }
     return status;
 }
 
@@ -183,8 +202,7 @@ int main(int argc, char** argv) {
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "modbus-serial: %s\nTry 'modbus-serial --help'.\n",
-                     error.message.c_str());
+        std::fprintf(stderr, "modbus-serial: %s\nTry 'modbus-serial --help'.\n", error.what());
         return ExitUsage;
     } catch (const quelnet::EQuelnetError& error) {
         // An argument the engine refuses, in its own words.

@@ -1,7 +1,7 @@
 // monitor: prints every frame seen on the line until interrupted.
 #include "client_request.h"
 #include "command.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
 
 #include <cstdio>
 #include <string>
@@ -42,13 +42,13 @@ int Monitor(Invocation& invocation) {
     return lineLost ? ExitUnavailable : ExitOk;
 }
 
+// The help is filled into lines by --help; it has no line breaks of its own.
 const bool registered = RegisterCommand(
     {"monitor", "",
-     "listen without sending until interrupted; prints per frame seen on the line, query or\n"
-     "      reply: ADDRESS FUNCTION DATAHEX (decimal; an exception reply keeps bit 7 of its\n"
-     "      function; the data after the function code in hex, none when empty), and 'invalid'\n"
-     "      for a receive that is not a valid frame. Says 'monitoring PORT' on stderr once it\n"
-     "      listens",
+     "listen without sending until interrupted; prints per frame seen on the line, query or "
+     "reply: ADDRESS FUNCTION DATAHEX (decimal; an exception reply keeps bit 7 of its function; "
+     "the data after the function code in hex, none when empty), and 'invalid' for a receive "
+     "that is not a valid frame. Says 'monitoring PORT' on stderr once it listens",
      cmMonitor, Monitor});
 
 } // namespace

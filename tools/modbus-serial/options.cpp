@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "baud_rate.h"
+
 #include <functional>
 #include <map>
 #include <sstream>
@@ -8,16 +10,6 @@ namespace modbus_serial {
 namespace {
 
 using namespace quelnet;
-
-// The rate of each TBaudRate but brCustom.
-std::optional<TBaudRate> StandardRate(std::uint32_t bitsPerSecond) {
-    for (int rate = br110; rate < brCustom; ++rate) {
-        if (BaudRateValue(static_cast<TBaudRate>(rate)) == bitsPerSecond) {
-            return static_cast<TBaudRate>(rate);
-        }
-    }
-    return std::nullopt;
-}
 
 template <typename T>
 T Choice(const std::string& option, const std::string& value,
@@ -28,7 +20,7 @@ T Choice(const std::string& option, const std::string& value,
         for (const auto& [name, choice] : choices) {
             names += (names.empty() ? "" : "|") + name;
         }
-        throw UsageError{option + " takes " + names + ", not '" + value + "'"};
+        throw UsageError(option + " takes " + names + ", not '" + Printable(value) + "'");
     }
     return found->second;
 }
@@ -65,15 +57,11 @@ std::string Wrapped(const std::string& help) {
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     CommandLine line;
     Options& o = line.options;
+    bool silentIntervalGiven = false;
     using Setter = std::function<void(const std::string&)>;
     const std::map<std::string, Setter> valued = {
         {"--port", [&](const std::string& v) { o.port = v; }},
-        {"--baud",
-         [&](const std::string& v) {
-             const std::uint32_t rate = ParseNumber(v, 1, Unlimited, "--baud");
-             o.baudRate = StandardRate(rate).value_or(brCustom);
-             o.customBaudRate = rate;
-         }},
+        {"--baud", [&](const std::string& v) { o.baud = ParseNumber(v, 1, Unlimited, "--baud"); }},
         {"--parity",
          [&](const std::string& v) {
              o.parity = Choice<TParityScheme>("--parity", v,
@@ -95,13 +83,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
          [&](const std::string& v) {
              o.addresses.push_back(static_cast<std::uint8_t>(ParseNumber(v, 0, 255, "--address")));
          }},
+        // A server needs time to answer, and a request is sent at least once.
         {"--timeout",
-         [&](const std::string& v) { o.timeout = ParseNumber(v, 0, Unlimited, "--timeout"); }},
+         [&](const std::string& v) { o.timeout = ParseNumber(v, 1, Unlimited, "--timeout"); }},
         {"--retries",
-         [&](const std::string& v) { o.retries = ParseNumber(v, 0, Unlimited, "--retries"); }},
+         [&](const std::string& v) { o.retries = ParseNumber(v, 1, Unlimited, "--retries"); }},
         {"--silent-interval",
          [&](const std::string& v) {
              o.silentInterval = ParseNumber(v, 0, Unlimited, "--silent-interval");
+             silentIntervalGiven = true;
+         }},
+        {"--frame-end",
+         [&](const std::string& v) {
+             o.frameEnd = Choice<TFrameEnd>("--frame-end", v,
+                                            {{"silence", feSilence}, {"predicted", fePredicted}});
          }},
         {"--count",
          [&](const std::string& v) { o.count = ParseNumber(v, 0, Unlimited, "--count"); }},
@@ -131,20 +126,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
             } else if (i + 1 < words.size()) {
                 option->second(words[++i]);
             } else {
-                throw UsageError{name + " needs a value"};
+                throw UsageError(name + " needs a value");
             }
         } else {
-            throw UsageError{"unknown option " + word};
+            throw UsageError("unknown option " + Printable(word));
         }
     }
     if (line.help) {
         return line;
     }
     if (i == words.size()) {
-        throw UsageError{"no command given"};
+        throw UsageError("no command given");
     }
     if (o.port.empty()) {
-        throw UsageError{"--port is required"};
+        throw UsageError("--port is required");
+    }
+    // USB adapters commonly pause inside an ASCII frame: the standard's gap is one second.
+    if (o.mode == tmASCII && !silentIntervalGiven) {
+        o.silentInterval = 1000;
     }
     line.command = words[i];
     line.args.assign(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
@@ -164,12 +163,17 @@ Options (defaults are the engine's own):
   --data-bits 7|8        (8)
   --stop-bits 1|2        (1)
   --mode rtu|ascii       transmission mode (rtu)
-  --address N            server address (1); 0 broadcasts: the request is sent, never
-                         answered, and ok is printed once it is out. The serve command takes
-                         several; client commands use the first
-  --timeout MS           time the server has to start its reply (1000)
-  --retries N            attempts per request, the first included (1)
-  --silent-interval N    character times of silence that end an RTU frame (4)
+  --address N            server address (1); 0 broadcasts a write command: the request is
+                         sent, never answered, and ok is printed once it is out. The serve
+                         command takes several, each 1 to 247; client commands use the first
+  --timeout MS           time the server has to start its reply, at least 1 (1000)
+  --retries N            attempts per request, the first included, at least 1 (1)
+  --silent-interval N    the silence that ends a frame: character times in RTU mode (4),
+                         milliseconds between characters in ASCII mode (1000)
+  --frame-end silence|predicted
+                         how the end of an RTU frame is found: after the silent interval
+                         (silence), or as soon as the length its first bytes tell has arrived
+                         with a good check, falling back to the silence (predicted)
   --turnaround-delay MS  pause after a broadcast (100)
   --echo                 the line echoes what is sent (a two-wire adapter); drop the echo
   --rts-toggle           raise RTS while sending
@@ -191,8 +195,9 @@ Commands:
     std::fprintf(out, R"(
 Exit status: 0 normal reply; 2 no reply; 3 exception reply (stderr: exception N: TEXT);
 4 invalid frame; 5 unmatched reply; 64 bad usage, or an argument the engine refuses (stderr:
-its message); 69 the port cannot be opened; 130 interrupted. With --count: 0 when every
-request got a normal reply, else the status of the last one that did not.
+its message); 69 the port cannot be opened, or the line was lost; 130 interrupted (SIGINT,
+SIGTERM, SIGHUP). With --count: 0 when every request got a normal reply, else the status of
+the last one that did not; 130 when a signal ended the run, after its summary.
 )");
 }
 

@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -33,7 +34,8 @@ RegisterMap ParseRegisterMap(std::istream& in, const std::string& source) {
             continue;
         }
         if (fields.size() != 3) {
-            throw UsageError{where + ": expected KIND ADDRESS VALUE"};
+            throw UsageError{where + ": expected KIND ADDRESS VALUE, not '" + Printable(line) +
+                             "'"};
         }
         const std::string& kind = fields[0];
         const auto address =
@@ -50,7 +52,7 @@ RegisterMap ParseRegisterMap(std::istream& in, const std::string& source) {
                         .emplace(address, value)
                         .second;
         } else {
-            throw UsageError{where + ": unknown kind '" + kind +
+            throw UsageError{where + ": unknown kind '" + Printable(kind) +
                              "' (coil, discrete-input, holding-register or input-register)"};
         }
         if (!added) {
@@ -62,11 +64,18 @@ RegisterMap ParseRegisterMap(std::istream& in, const std::string& source) {
 }
 
 RegisterMap LoadRegisterMap(const std::string& path) {
+    // A directory opens as a stream that reads nothing: it must not pass for an empty map.
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(path, error);
     std::ifstream in(path);
-    if (!in) {
-        throw UsageError{"cannot read the map file '" + path + "'"};
+    if (!regular || !in) {
+        throw UsageError{"cannot read the map file '" + Printable(path, 200) + "'"};
     }
-    return ParseRegisterMap(in, path);
+    RegisterMap map = ParseRegisterMap(in, Printable(path, 200));
+    if (in.bad()) {
+        throw UsageError{"cannot read the map file '" + Printable(path, 200) + "'"};
+    }
+    return map;
 }
 
 } // namespace modbus_serial

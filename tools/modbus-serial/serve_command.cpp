@@ -1,9 +1,9 @@
 // serve: answers as one or more servers from a register map until interrupted, one line per
 // query served.
 #include "command.h"
-#include "modbus_server.h"
-#include "modbus_transaction.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/modbus_server.h"
+#include "quelnet/modbus_transaction.h"
 #include "register_map_file.h"
 
 #include <cstdio>
@@ -106,14 +106,15 @@ int Serve(Invocation& invocation) {
     return lineLost ? ExitUnavailable : ExitOk;
 }
 
+// The help is filled into lines by --help; it has no line breaks of its own.
 const bool registered = RegisterCommand(
     {"serve", "[--map FILE]",
-     "answer as the server(s) of --address (1) from a register map until interrupted: items\n"
-     "      not in the map get exception 2, functions other than 1-6, 15 and 16 exception 1,\n"
-     "      writes change the map in memory. FILE has lines 'coil|discrete-input|holding-\n"
-     "      register|input-register ADDRESS VALUE' and # comments; without it 100 items of each\n"
-     "      kind at 0-99, all 0. Says 'serving as ADDRESS...' on stderr once it listens; prints\n"
-     "      per query served: SERVER FUNCTION ok|exception CODE|broadcast",
+     "answer as the server(s) of --address (1) from a register map until interrupted: items "
+     "not in the map get exception 2, functions other than 1-6, 15 and 16 exception 1, writes "
+     "change the map in memory. FILE has lines 'coil|discrete-input|holding-register|"
+     "input-register ADDRESS VALUE' and # comments; without it 100 items of each kind at 0-99, "
+     "all 0. Says 'serving as ADDRESS...' on stderr once it listens; prints per query served: "
+     "SERVER FUNCTION ok|exception CODE|broadcast",
      cmServer, Serve});
 
 } // namespace

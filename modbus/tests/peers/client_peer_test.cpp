@@ -21,6 +21,7 @@ public:
         connection.SetCustomBaudRate(line.baud);
         connection.SetParity(line.parity);
         connection.SetTransmissionMode(line.mode);
+        connection.SetFrameEnd(line.frameEnd);
         client.SetConnection(&connection);
         client.SetServerAddress(kPeerAddress);
         events.Attach(client);
@@ -270,7 +271,7 @@ TEST_P(ClientAgainstPymodbus, DiagnosticsStatusAndFileRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, ClientAgainstPymodbus,
-                         ::testing::Values(AllPeerLines()[2], AllPeerLines()[3]),
+                         ::testing::Values(AllPeerLines()[2], AllPeerLines()[3], AllPeerLines()[5]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

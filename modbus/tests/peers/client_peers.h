@@ -6,10 +6,10 @@
 //   coils[i] = (i % 3 == 0), discrete inputs[i] = i % 2,
 //   holding registers[i] = i * 3 + 1, input registers[i] = 1000 + i.
 
-#include "modbus_types.h"
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
+#include "quelnet/modbus_types.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,7 +40,8 @@ struct PeerLine {
     bool pymodbus; // else libmodbus, which frames RTU only
     TTransmissionMode mode;
     std::uint32_t baud;
-    TParityScheme parity; // pymodbus cannot set parity on a pseudo-terminal: none
+    TParityScheme parity;           // pymodbus cannot set parity on a pseudo-terminal: none
+    TFrameEnd frameEnd = feSilence; // of our side
 };
 
 inline void PrintTo(const PeerLine& line, std::ostream* out) {
@@ -53,6 +54,8 @@ inline const std::vector<PeerLine>& AllPeerLines() {
         {"Libmodbus19200E", false, tmRTU, 19200, psEven},
         {"PymodbusRtu", true, tmRTU, 19200, psNone},
         {"PymodbusAscii", true, tmASCII, 19200, psNone},
+        {"Libmodbus9600NPredicted", false, tmRTU, 9600, psNone, fePredicted},
+        {"PymodbusRtuPredicted", true, tmRTU, 19200, psNone, fePredicted},
     };
     return lines;
 }

@@ -2,12 +2,13 @@
 // keys written to register 100 show in the next read, and the map refuses everything else.
 
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/socat_link.h"
-#include "support/temp_dir.h"
+#include "testkit/child_process.h"
+#include "testkit/socat_link.h"
+#include "testkit/temp_dir.h"
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -168,6 +169,52 @@ TEST(GaugeSimPeerTest, ServesASerialPortAndLeavesNoLinkBehind) {
         EXPECT_TRUE(pty.Process().Terminate().ExitedWith(0)) << pty.Process().Describe();
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
     }
+}
+
+// A second simulator on the same link would take it over and, when it stops, remove it under
+// the first one's clients.
+TEST(GaugeSimPeerTest, ALinkInUseIsRefusedAndTheFirstSimulatorKeepsServing) {
+    GaugeSim first({"--reading", "3"});
+    ChildProcess second({peers::kGaugeSim, "--pty", first.Link(), "--reading", "4"});
+    const auto status = second.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << second.Describe();
+    EXPECT_TRUE(status->ExitedWith(69)) << second.Describe();
+    EXPECT_NE(second.Stderr().find(first.Link() + " is in use by another simulated gauge"),
+              std::string::npos)
+        << second.Describe();
+    EXPECT_EQ(ReadGauge(first.Link()).Float(0), 3.0);
+}
+
+TEST(GaugeSimPeerTest, AnswersWithThePredictedFrameEnd) {
+    GaugeSim sim({"--frame-end", "predicted", "--reading", "2.5"});
+    EXPECT_EQ(ReadGauge(sim.Link()).Float(0), 2.5);
+    EXPECT_EQ(PressKey(sim.Link(), 8), 0) << "Zero";
+}
+
+TEST(GaugeSimPeerTest, SighupEndsItLikeSigtermAndRemovesItsLink) {
+    GaugeSim sim({"--reading", "1"});
+    sim.Process().Signal(SIGHUP);
+    const auto status = sim.Process().WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << sim.Process().Describe();
+    EXPECT_TRUE(status->ExitedWith(0)) << sim.Process().Describe();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim.Link())));
+    EXPECT_FALSE(std::filesystem::exists(sim.Link() + ".lock"));
+}
+
+// A polling client whose simulator goes away stops with the lost line, instead of polling a
+// dead line for ever as fast as it can.
+TEST(GaugeSimPeerTest, APollingClientStopsWhenTheLineIsLost) {
+    GaugeSim sim({"--reading", "1"});
+    ChildProcess client({peers::kModbusSerial, "--port", sim.Link(), "--baud", "9600", "--parity",
+                         "none", "--timeout", "100", "--count", "0", "--interval", "0",
+                         "read-holding-registers", "0", "18"});
+    ASSERT_TRUE(client.WaitForStdout("17 0\n", kTimeout)) << client.Describe();
+    sim.Process().Signal(SIGKILL);
+    const auto status = client.WaitExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << "still polling a lost line";
+    EXPECT_TRUE(status->ExitedWith(69)) << client.Describe();
+    EXPECT_NE(client.Stderr().find(sim.Link() + ": the line was lost"), std::string::npos)
+        << client.Describe();
 }
 
 } // namespace

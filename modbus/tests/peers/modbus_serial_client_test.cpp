@@ -4,8 +4,10 @@
 
 #include "client_peers.h"
 #include "engine_fixture.h"
-#include "support/temp_dir.h"
+#include "testkit/temp_dir.h"
 
+#include <csignal>
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace quelnet::test {
@@ -23,7 +25,9 @@ Args ToolLine(const PeerLine& line, const std::string& port) {
             "--parity",
             line.parity == psNone ? "none" : "even",
             "--mode",
-            line.mode == tmRTU ? "rtu" : "ascii"};
+            line.mode == tmRTU ? "rtu" : "ascii",
+            "--frame-end",
+            line.frameEnd == feSilence ? "silence" : "predicted"};
 }
 
 struct ToolCase {
@@ -124,13 +128,15 @@ TEST_P(ToolAgainstPeer, RepeatedPollsEndWithASummary) {
                                                     "20", "read-holding-registers", "1", "1"}));
     ASSERT_TRUE(endless.WaitForStdout("1 4\n1 4\n1 4\n", std::chrono::seconds(10)))
         << endless.Describe();
-    EXPECT_TRUE(endless.Terminate().ExitedWith(0)) << endless.Describe();
+    EXPECT_TRUE(endless.Terminate().ExitedWith(130))
+        << "a run that a signal ends says so, after its summary\n"
+        << endless.Describe();
     EXPECT_THAT(endless.Stderr(), ContainsRegex("^ok [0-9]+ no-reply 0 exception 0 "
                                                 "invalid-frame 0 unmatched 0; round trip ms"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, ToolAgainstPeer,
-                         ::testing::Values(AllPeerLines()[1], AllPeerLines()[3]),
+                         ::testing::Values(AllPeerLines()[1], AllPeerLines()[3], AllPeerLines()[4]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolAgainstSilentPeer, NoReplyAfterEveryAttempt) {
@@ -187,8 +193,59 @@ TEST(ToolWithoutPeer, UsageAndPortErrors) {
             {{"--port", missing, "--retries", "0", "read-coils", "0", "1"},
              64,
              "",
-             "Value must be between 1 and 4294967295"},
+             "--retries must be a number from 1 to 4294967295, not '0'"},
+            {{"--port", missing, "--timeout", "0", "read-coils", "0", "1"},
+             64,
+             "",
+             "--timeout must be a number from 1 to 4294967295, not '0'"},
+            {{"--port", missing, "--address", "0", "read-coils", "0", "1"},
+             64,
+             "",
+             "--address 0 (every server, none answers) is only for write commands"},
+            {{"--port", missing, "--address", "0", "serve"},
+             64,
+             "",
+             "--address of a server must be from 1 to 247, not 0"},
+            {{"--port", missing, "--address", "248", "serve"},
+             64,
+             "",
+             "--address of a server must be from 1 to 247, not 248"},
+            {{"--port", missing, "--mode", std::string("rt\x01u", 4), "read-coils", "0", "1"},
+             64,
+             "",
+             "--mode takes ascii|rtu, not 'rt\\x01u'"},
         });
+}
+
+// A map that cannot be read, or whose text is no map, is refused before anything is served,
+// and the message shows the offending text short and printable.
+TEST(ToolWithoutPeer, MapErrors) {
+    TempDir dir;
+    PtyPair pty;
+    const std::string binary = (dir.Path() / "binary.map").string();
+    {
+        std::ofstream out(binary, std::ios::binary);
+        out << "coil 1 1\n"
+            << std::string("\x01\x02\xff", 3) << std::string(100000, 'z') << " 2 1\n";
+    }
+    RunCases({peers::kModbusSerial, "--port", pty.SlavePath(), "serve", "--map"},
+             {
+                 {{dir.Path().string()}, 64, "", "cannot read the map file"},
+                 {{(dir.Path() / "missing.map").string()}, 64, "", "cannot read the map file"},
+                 {{binary}, 64, "", "binary.map:2: unknown kind '\\x01\\x02\\xFFzzzz"},
+             });
+    ChildProcess tool({peers::kModbusSerial, "--port", pty.SlavePath(), "serve", "--map", binary});
+    RunToEnd(tool);
+    EXPECT_LT(tool.Stderr().size(), 300u) << "the offending text is cut short";
+}
+
+TEST(ToolWithoutPeer, HelpNamesTheMapKindsAndTheSilentIntervalUnits) {
+    ChildProcess tool({peers::kModbusSerial, "--help"});
+    ASSERT_TRUE(RunToEnd(tool).ExitedWith(0));
+    EXPECT_THAT(tool.Stdout(), HasSubstr("coil|discrete-input|holding-register|input-register"));
+    EXPECT_THAT(tool.Stdout(), HasSubstr("character times in RTU mode"));
+    EXPECT_THAT(tool.Stdout(), HasSubstr("milliseconds between characters in ASCII mode (1000)"));
+    EXPECT_THAT(tool.Stdout(), HasSubstr("--frame-end silence|predicted"));
 }
 
 TEST(ToolWithoutPeer, HelpListsEveryCommand) {
@@ -204,6 +261,30 @@ TEST(ToolWithoutPeer, HelpListsEveryCommand) {
           "write-file-record FILE:START:VALUE[,VALUE...]...",
           "custom FUNCTION [HEXBYTES] [--promiscuous]"}) {
         EXPECT_THAT(tool.Stdout(), HasSubstr(std::string("  ") + command + "\n")) << command;
+    }
+}
+
+// A signal during a long exchange (here 5 attempts of 3 s at a silent server) ends the run at
+// once, with its summary, and says it was interrupted.
+TEST(ToolWithoutPeer, ASignalEndsALongExchangeAtOnceWithItsSummary) {
+    PtyPair pty;
+    LinePeer silent(pty.MasterFd());
+    for (const char* count : {"1", "0"}) {
+        SCOPED_TRACE(count);
+        silent.ClearReceived();
+        ChildProcess tool({peers::kModbusSerial, "--port", pty.SlavePath(), "--timeout", "3000",
+                           "--retries", "5", "--count", count, "read-holding-registers", "0", "1"});
+        ASSERT_TRUE(silent.WaitForFrames(1, Millis{10000})) << tool.Describe();
+        const auto signalled = Clock::now();
+        tool.Signal(SIGINT);
+        const auto status = tool.WaitExit(Millis{10000});
+        ASSERT_TRUE(status.has_value()) << tool.Describe();
+        EXPECT_LT(Clock::now() - signalled, Millis{2500}) << "the exchange held the close up";
+        EXPECT_TRUE(status->ExitedWith(130)) << tool.Describe();
+        if (std::string(count) == "0") {
+            EXPECT_THAT(tool.Stderr(), HasSubstr("ok 0 no-reply 0 exception 0 invalid-frame 0 "
+                                                 "unmatched 0; no round trips\n"));
+        }
     }
 }
 

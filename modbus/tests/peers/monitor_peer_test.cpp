@@ -2,10 +2,10 @@
 // reply, exception replies included, one line each, and "invalid" for what is not a frame.
 
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/line_hub.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
+#include "testkit/child_process.h"
+#include "testkit/line_hub.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +29,7 @@ struct Talkers {
     Args server; // without the line arguments
     Args client;
     const char* mode = "rtu";
+    const char* frameEnd = "silence";
 };
 
 void PrintTo(const Talkers& talkers, std::ostream* out) {
@@ -42,7 +43,8 @@ TEST_P(MonitorPeerTest, PrintsEveryFrameOnTheLine) {
     ChildProcess server(Join(GetParam().server, LineArgs(hub.Path(0))));
     ASSERT_TRUE(server.WaitForStdout("ready\n", kTimeout)) << server.Describe();
     ChildProcess monitor({peers::kModbusSerial, "--port", hub.Path(2), "--baud", "19200",
-                          "--parity", "none", "--mode", GetParam().mode, "monitor"});
+                          "--parity", "none", "--mode", GetParam().mode, "--frame-end",
+                          GetParam().frameEnd, "monitor"});
     ASSERT_TRUE(monitor.WaitForStderr("monitoring", kTimeout)) << monitor.Describe();
     LinePeer noise(OpenLine(hub.Path(3)));
 
@@ -87,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Talkers{"PymodbusClientLibmodbusServer",
                               {peers::kLibmodbusServer},
                               {peers::kPython, peers::kPymodbusClient, "--framer", "rtu"}},
+                      Talkers{"LibmodbusClientPymodbusServerPredicted",
+                              {peers::kPython, peers::kPymodbusServer, "--framer", "rtu"},
+                              {peers::kLibmodbusClient},
+                              "rtu",
+                              "predicted"},
                       Talkers{"PymodbusAscii",
                               {peers::kPython, peers::kPymodbusServer, "--framer", "ascii"},
                               {peers::kPython, peers::kPymodbusClient, "--framer", "ascii"},

@@ -3,11 +3,11 @@
 // exceptions.
 
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/line_hub.h"
-#include "support/line_peer.h"
-#include "support/pty_pair.h"
-#include "support/socat_link.h"
+#include "testkit/child_process.h"
+#include "testkit/line_hub.h"
+#include "testkit/line_peer.h"
+#include "testkit/pty_pair.h"
+#include "testkit/socat_link.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,10 +3,10 @@
 // bad map files and a garbage flood.
 
 #include "peer_programs.h"
-#include "support/child_process.h"
-#include "support/pty_pair.h"
-#include "support/socat_link.h"
-#include "support/temp_dir.h"
+#include "testkit/child_process.h"
+#include "testkit/pty_pair.h"
+#include "testkit/socat_link.h"
+#include "testkit/temp_dir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,13 +55,13 @@ std::string MapText() {
 // A map file and `modbus-serial serve` on one end of a socat link, as servers 1 and 2.
 class ServeFixture {
 public:
-    ServeFixture(const LineSetting& line, const char* mode) {
+    ServeFixture(const LineSetting& line, const char* mode, const char* frameEnd = "silence") {
         const std::string map = (dir_.Path() / "map.txt").string();
         std::ofstream(map) << MapText();
         serve_ = std::make_unique<ChildProcess>(
             Args{peers::kModbusSerial, "--port", link_.PathA(), "--baud", std::to_string(line.baud),
-                 "--parity", line.parity, "--mode", mode, "--address", "1", "--address", "2",
-                 "serve", "--map", map});
+                 "--parity", line.parity, "--mode", mode, "--frame-end", frameEnd, "--address", "1",
+                 "--address", "2", "serve", "--map", map});
         if (!serve_->WaitForStderr("serving as 1 2\n", kStartTimeout)) {
             ADD_FAILURE() << "serve did not start\n" << serve_->Describe();
         }
@@ -88,6 +88,7 @@ struct PeerClient {
     Args (*argv)(const std::string& device, const LineSetting& line, int address);
     LineSetting line;
     const char* mode; // of the server: rtu or ascii
+    const char* frameEnd = "silence";
 };
 
 void PrintTo(const PeerClient& client, std::ostream* out) {
@@ -114,7 +115,7 @@ class ServePeerTest : public ::testing::TestWithParam<PeerClient> {};
 
 TEST_P(ServePeerTest, ServesTheMapToAnIndependentClient) {
     const PeerClient& client = GetParam();
-    ServeFixture fixture(client.line, client.mode);
+    ServeFixture fixture(client.line, client.mode, client.frameEnd);
 
     struct Step {
         Args command;
@@ -166,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PeerClient{"Libmodbus9600N1", Libmodbus, k9600N1, "rtu"},
                       PeerClient{"Libmodbus19200E1", Libmodbus, k19200E1, "rtu"},
                       PeerClient{"PymodbusRtu", PymodbusRtu, k9600N1, "rtu"},
-                      PeerClient{"PymodbusAscii", PymodbusAscii, k19200N1, "ascii"}),
+                      PeerClient{"PymodbusAscii", PymodbusAscii, k19200N1, "ascii"},
+                      PeerClient{"Libmodbus19200E1Predicted", Libmodbus, k19200E1, "rtu",
+                                 "predicted"},
+                      PeerClient{"PymodbusRtuPredicted", PymodbusRtu, k9600N1, "rtu", "predicted"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ServeMbpollTest : public ::testing::TestWithParam<LineSetting> {};
