@@ -73,6 +73,7 @@ public:
             c.DoInspectCapturedFrame(args.ServerAddress, args.CommandCode, args.CommandData);
         });
     }
+    bool WantsLineLost() const override { return static_cast<bool>(FConnection.OnLineLost); }
     void PostLineLost() override {
         FConnection.FLineLost = true;
         FConnection.PostToMainThread([](TModbusConnection& c) { c.DoLineLost(); });

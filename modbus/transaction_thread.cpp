@@ -119,10 +119,13 @@ void TTransactionThread::HandleException() {
     TMainThreadQueue::Instance().Synchronize([this, error] { FHost.ShowException(error); });
 }
 
-// The port is gone: say so once, then leave it alone until the connection is reopened.
+// The port is gone: say so once — to OnLineLost where a handler listens, else through the
+// exception display — then leave it alone until the connection is reopened.
 void TTransactionThread::LoseLine() {
     FLineLost = true;
-    HandleException();
+    if (!FHost.WantsLineLost()) {
+        HandleException();
+    }
     FHost.PostLineLost();
 }
 

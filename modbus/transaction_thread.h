@@ -42,6 +42,9 @@ public:
     virtual void PostTransactionDone(std::shared_ptr<TModbusTransaction> transaction) = 0;
     virtual void PostCapturedFrame(TInspectCapturedFrameEventArgs args) = 0;
     virtual void PostLineLost() = 0;
+    // Whether OnLineLost has a handler to tell; without one the loss goes to the exception
+    // display.
+    virtual bool WantsLineLost() const = 0;
     // Synchronous: run on the main thread while the worker waits.
     virtual void InvalidFrameDiscard() = 0;
     virtual void ProcessRemoteTransaction(TModbusTransaction& transaction) = 0;

@@ -9,7 +9,7 @@
 #include "error_display.h"
 #include "main_form.h"
 #include "main_window_controls.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "engine_pump.h"
 #include "gauge_application.h"
 #include "main_form.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "engine_pump.h"
 
-#include "platform/main_thread_queue.h"
+#include "quelnet/main_thread_queue.h"
 
 namespace gauge {
 

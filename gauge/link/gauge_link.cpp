@@ -1,8 +1,8 @@
 #include "gauge_link.h"
 
 #include "gauge_protocol.h"
-#include "platform/exception_display.h"
 #include "port_names.h"
+#include "quelnet/exception_display.h"
 #include "variant.h"
 
 #include <exception>

@@ -6,8 +6,8 @@
 //
 // Needs quelnet::TEngineScope and an EnginePump on the GUI thread; lives on that thread.
 
-#include "modbus_client.h"
-#include "modbus_connection.h"
+#include "quelnet/modbus_client.h"
+#include "quelnet/modbus_connection.h"
 #include "register_map.h"
 #include "simulated_gauge.h"
 

@@ -1,7 +1,7 @@
 #include "simulated_gauge.h"
 
 #include "gauge_protocol.h"
-#include "platform/exception_display.h"
+#include "quelnet/exception_display.h"
 
 namespace gauge {
 namespace {

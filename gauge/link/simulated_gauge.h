@@ -7,8 +7,8 @@
 
 #include "gauge_model.h"
 #include "gauge_server.h"
-#include "modbus_connection.h"
 #include "pty_link.h"
+#include "quelnet/modbus_connection.h"
 #include "waveform.h"
 
 #include <chrono>

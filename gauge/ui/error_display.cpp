@@ -1,7 +1,7 @@
 #include "error_display.h"
 
 #include "message_boxes.h"
-#include "platform/exception_display.h"
+#include "quelnet/exception_display.h"
 
 #include <QApplication>
 #include <QMetaObject>

@@ -389,7 +389,8 @@ TEST_F(ClientExecution, ALostLineIsReportedOnceAndRequestsStillComplete) {
         EXPECT_EQ(done.Info.Reply, srNone);
     }
     EXPECT_EQ(lost, 1);
-    EXPECT_EQ(shownErrors.size(), 1u);
+    // The handler tells the loss; the exception display stays quiet.
+    EXPECT_TRUE(shownErrors.empty());
     EXPECT_TRUE(connection->LineLost());
 
     PtyPair replacement;
@@ -402,6 +403,20 @@ TEST_F(ClientExecution, ALostLineIsReportedOnceAndRequestsStillComplete) {
     Request(*connection, client, ReadOne);
     ASSERT_TRUE(WaitForDone(4));
     EXPECT_EQ(client.done[3].Info.Reply, srNormalReply);
+    connection->Close();
+}
+
+TEST_F(ClientExecution, WithoutAHandlerALostLineIsShownOnce) {
+    OpenAndSettle();
+    peer.reset();
+    pty.CloseSlave();
+    close(pty.ReleaseMaster().Release());
+    for (int i = 0; i < 3; ++i) {
+        Request(*connection, client, ReadOne);
+    }
+    ASSERT_TRUE(WaitForDone(3));
+    EXPECT_EQ(shownErrors.size(), 1u);
+    EXPECT_TRUE(connection->LineLost());
     connection->Close();
 }
 

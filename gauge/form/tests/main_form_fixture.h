@@ -5,7 +5,7 @@
 #include "engine_pump.h"
 #include "error_display.h"
 #include "main_form.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
 #include "recording_message_boxes.h"
 
 #include <QLocale>

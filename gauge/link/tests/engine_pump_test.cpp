@@ -1,6 +1,6 @@
 #include "engine_pump.h"
-#include "platform/clock_resolution.h"
-#include "platform/main_thread_queue.h"
+#include "quelnet/clock_resolution.h"
+#include "quelnet/main_thread_queue.h"
 
 #include <QTest>
 #include <atomic>

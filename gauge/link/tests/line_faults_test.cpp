@@ -2,8 +2,8 @@
 // opened or goes away, and that it can always be destroyed.
 #include "gauge_protocol.h"
 #include "link_test_support.h"
-#include "platform/main_thread_queue.h"
-#include "quelnet_error.h"
+#include "quelnet/main_thread_queue.h"
+#include "quelnet/quelnet_error.h"
 
 #include <QSignalSpy>
 #include <QTest>

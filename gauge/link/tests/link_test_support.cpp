@@ -1,7 +1,7 @@
 #include "link_test_support.h"
 
-#include "modbus_client.h"
-#include "platform/exception_display.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/modbus_client.h"
 #include "variant.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "engine_pump.h"
 #include "gauge_link.h"
-#include "platform/clock_resolution.h"
+#include "quelnet/clock_resolution.h"
 
 #include <QLocale>
 #include <QProcess>

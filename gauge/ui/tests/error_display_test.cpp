@@ -1,8 +1,8 @@
 // The error display: one box at a time on the GUI thread, a flood of one text shown once.
 
 #include "error_display.h"
-#include "platform/exception_display.h"
-#include "quelnet_error.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/quelnet_error.h"
 #include "recording_message_boxes.h"
 
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 
 #include "application_test_boxes.h"
 #include "gauge_application.h"
-#include "platform/exception_display.h"
-#include "quelnet_error.h"
+#include "quelnet/exception_display.h"
+#include "quelnet/quelnet_error.h"
 
 #include <QPushButton>
 #include <QTest>
