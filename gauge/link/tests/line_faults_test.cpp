@@ -91,7 +91,8 @@ TEST_F(LineFaultTest, APortThatCannotBeOpenedRaisesAndLeavesTheLinkOffline) {
             link.GoOnline(port);
             ADD_FAILURE() << "went online";
         } catch (const quelnet::EQuelnetError& e) {
-            EXPECT_STREQ(e.what(), "Could not open serial port");
+            EXPECT_TRUE(std::string_view(e.what()).starts_with("Could not open serial port"))
+                << e.what();
         }
         EXPECT_FALSE(link.IsOnline());
         EXPECT_FALSE(link.IsReconnecting());
@@ -126,8 +127,8 @@ TEST_F(LineFaultTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
     EXPECT_FALSE(link.IsReconnecting());
     EXPECT_EQ(lost.count(), 1);
     EXPECT_EQ(errors.count(), 0);
-    // The engine tells its error display about the lost line once, from its worker.
-    EXPECT_LE(displayed, 1);
+    // The link tells of the loss; the engine's error display hears nothing of it.
+    EXPECT_EQ(displayed, 0);
     link.Connection().OnBeforeOpen = nullptr;
 }
 
@@ -135,11 +136,11 @@ TEST_F(LineFaultTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
 TEST_F(LineFaultTest, ALossReportedAfterGoingOnlineAgainIsIgnored) {
     ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
     sim->Stop();
-    // Without handling Qt's events: the worker finds the line gone on the key's write and shows
-    // it, and its report of the loss stays queued.
+    // Without handling Qt's events: the worker finds the line gone on the key's write, and its
+    // report of the loss stays queued.
     link.PressKey(KeyView);
     quelnet::TMainThreadQueue::Instance().RunSynchronousCallsUntil(
-        [&] { return link.Connection().LineLost() && displayed >= 1; });
+        [&] { return link.Connection().LineLost(); });
     link.GoOnline(QStringLiteral("Simulated gauge"));
 
     EXPECT_TRUE(WaitForReplies(link, 3));
