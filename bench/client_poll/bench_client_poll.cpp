@@ -10,7 +10,7 @@
 //   bench_client_poll [POLLS]   (default 500)
 
 #include "libmodbus_line.h"
-#include "percentiles.h"
+#include "process_figures.h"
 #include "quelnet/clock_resolution.h"
 #include "quelnet/main_thread_queue.h"
 #include "quelnet/modbus_client.h"
@@ -57,11 +57,6 @@ struct Figures {
 CpuTime PerPoll(const CpuTime& start, int polls) {
     const CpuTime end = CpuTime::Now();
     return {(end.user - start.user) / polls, (end.system - start.system) / polls};
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return tool::Percentile(values, p);
 }
 
 // Polls one at a time; each round trip runs from the call to the event, both on this thread.
@@ -149,8 +144,9 @@ Figures PollWithLibmodbus(const std::string& port, int polls) {
 }
 
 void PrintRow(const char* name, const std::vector<double>& ms, const CpuTime* cpu) {
-    std::printf("%-34s %9.3f %9.3f %9.3f %9.3f", name, Percentile(ms, 0.0), Percentile(ms, 0.5),
-                Percentile(ms, 0.99), Percentile(ms, 1.0));
+    std::printf("%-34s %9.3f %9.3f %9.3f %9.3f", name, bench::Percentile(ms, 0.0),
+                bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99),
+                bench::Percentile(ms, 1.0));
     if (cpu != nullptr) {
         std::printf(" %9.1f %9.1f", cpu->user + cpu->system, cpu->user);
     }
@@ -191,7 +187,8 @@ int main(int argc, char** argv) {
     PrintRow("this engine, predicted frame end", predicted.roundTripsMs, &predicted.perPoll);
     PrintRow("libmodbus client", theirs.roundTripsMs, &theirs.perPoll);
     std::printf("\npredicted frame end: median round trip %.2f times libmodbus's\n",
-                Percentile(predicted.roundTripsMs, 0.5) / Percentile(theirs.roundTripsMs, 0.5));
+                bench::Percentile(predicted.roundTripsMs, 0.5) /
+                    bench::Percentile(theirs.roundTripsMs, 0.5));
     std::printf("\nCPU: per poll, every thread of this process, user space and kernel together, "
                 "and user space alone.\n");
     return 0;

@@ -12,12 +12,12 @@
 #include "error_display.h"
 #include "main_form.h"
 #include "main_window_controls.h"
+#include "process_figures.h"
 #include "quelnet/clock_resolution.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,44 +28,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// CPU time of the calling thread, for the replots on the GUI thread.
-long long ThreadCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-long ResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS"))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
 
 // Answers every box with its default button and counts them; none is expected.
 class SilentBoxes : public gauge::MessageBoxes {
@@ -80,7 +47,7 @@ struct Figures {
     int replies = 0;
     double cpuPercent = 0;
     double replotPercentOfCpu = 0;
-    long residentKb = 0;
+    double residentMiB = 0;
     double medianMs = 0;
     double p99Ms = 0;
 };
@@ -102,33 +69,33 @@ public:
                 std::chrono::duration<double, std::milli>(Clock::now() - arrived).count());
         });
         QObject::connect(&form.曲线显示(), &QCustomPlot::beforeReplot,
-                         [this] { FReplotStart = ThreadCpuNs(); });
+                         [this] { FReplotStart = bench::ThreadCpuMs(); });
         QObject::connect(&form.曲线显示(), &QCustomPlot::afterReplot, [this] {
             if (FRunning)
-                FReplotNs += ThreadCpuNs() - FReplotStart;
+                FReplotMs += bench::ThreadCpuMs() - FReplotStart;
         });
     }
 
     Figures Run(int seconds) {
         FLatencies.clear();
-        FReplotNs = 0;
+        FReplotMs = 0;
         FRunning = true;
-        const double cpu0 = CpuSeconds();
+        const double cpu0 = bench::ProcessCpuSeconds();
         const auto t0 = Clock::now();
         // A plain event loop: QTest::qWait would sleep between its turns and delay the replies.
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-        const double cpu = CpuSeconds() - cpu0;
+        const double cpu = bench::ProcessCpuSeconds() - cpu0;
         FRunning = false;
         Figures f;
         f.replies = static_cast<int>(FLatencies.size());
         f.cpuPercent = 100.0 * cpu / wall;
-        f.replotPercentOfCpu = cpu > 0 ? 100.0 * (static_cast<double>(FReplotNs) / 1e9) / cpu : 0;
-        f.residentKb = ResidentKb();
-        f.medianMs = Percentile(FLatencies, 0.5);
-        f.p99Ms = Percentile(FLatencies, 0.99);
+        f.replotPercentOfCpu = cpu > 0 ? 100.0 * (FReplotMs / 1e3) / cpu : 0;
+        f.residentMiB = bench::ResidentMiB();
+        f.medianMs = bench::Percentile(FLatencies, 0.5);
+        f.p99Ms = bench::Percentile(FLatencies, 0.99);
         return f;
     }
 
@@ -136,16 +103,16 @@ private:
     gauge::MainForm& FForm;
     std::atomic<Clock::rep> FArrived{0};
     std::vector<double> FLatencies;
-    long long FReplotStart = 0;
-    long long FReplotNs = 0;
+    double FReplotStart = 0;
+    double FReplotMs = 0;
     bool FRunning = false;
 };
 
 void Print(const char* what, const Figures& f) {
     std::printf("%-34s %6d replies  CPU %5.2f %% of a core  replots %5.1f %% of that  RSS %6.1f MiB"
                 "  reply->labels median %.3f ms  p99 %.3f ms\n",
-                what, f.replies, f.cpuPercent, f.replotPercentOfCpu, f.residentKb / 1024.0,
-                f.medianMs, f.p99Ms);
+                what, f.replies, f.cpuPercent, f.replotPercentOfCpu, f.residentMiB, f.medianMs,
+                f.p99Ms);
 }
 
 } // namespace
@@ -163,7 +130,7 @@ int main(int argc, char** argv) {
     QTemporaryDir directory;
     gauge::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
     form.主窗().show();
-    std::printf("before going online: RSS %.1f MiB\n", ResidentKb() / 1024.0);
+    std::printf("before going online: RSS %.1f MiB\n", bench::ResidentMiB());
 
     Measure measure(form);
     const gauge::MainWindowControls& c = form.主窗().控件();

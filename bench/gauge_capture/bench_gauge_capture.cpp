@@ -12,6 +12,7 @@
 //                                      default: the current directory)
 
 #include "capture_session.h"
+#include "process_figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,8 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 
 // Counts the heap allocations of the whole process (glibc's own allocator underneath).
@@ -53,24 +52,6 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Resident memory of this process, in MiB.
-double ResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto index = std::min(values.size() - 1,
-                                static_cast<std::size_t>(p * static_cast<double>(values.size())));
-    return values[index];
 }
 
 struct StepFigures {
@@ -106,7 +87,8 @@ StepFigures Capture(CaptureSession& session, qsizetype count, qint64 lastSID) {
 void PrintSteps(const char* what, const StepFigures& figures) {
     std::printf("  sample step over %s: median %.3f us, p99 %.3f us, max %.1f us, "
                 "%.3f heap allocations per step\n",
-                what, Percentile(figures.microseconds, 0.5), Percentile(figures.microseconds, 0.99),
+                what, bench::Percentile(figures.microseconds, 0.5),
+                bench::Percentile(figures.microseconds, 0.99),
                 *std::max_element(figures.microseconds.begin(), figures.microseconds.end()),
                 static_cast<double>(figures.allocations) /
                     static_cast<double>(figures.microseconds.size()));
@@ -141,9 +123,9 @@ int main(int argc, char** argv) {
     }
     TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale(QLocale::C));
 
-    const double before = ResidentMiB();
+    const double before = bench::ResidentMiB();
     CaptureSession session{QLocale(QLocale::C)};
-    const double allocated = ResidentMiB();
+    const double allocated = bench::ResidentMiB();
 
     std::printf("test of 65,535 samples\n");
     const StepFigures short_ = Capture(session, 65'535, 0);
@@ -152,7 +134,7 @@ int main(int argc, char** argv) {
 
     std::printf("test of 1,000,000 samples (the buffers' end)\n");
     const StepFigures full = Capture(session, CaptureBuffers::容量, 1);
-    const double captured = ResidentMiB();
+    const double captured = bench::ResidentMiB();
     PrintSteps("1,000,000 samples", full);
     Save(session, db);
 

@@ -4,16 +4,14 @@
 
 #include "curve_chart.h"
 #include "elapsed_time_ticker.h"
+#include "process_figures.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <malloc.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -31,22 +29,9 @@ double Reading(int k) {
     return 8.0 * std::sin(k / 40.0) + 0.01 * (k % 13);
 }
 
-double ResidentMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
 double Settled() {
     malloc_trim(0);
-    return ResidentMiB();
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+    return bench::ResidentMiB();
 }
 
 // Wall time and this thread's CPU time of `work`, in milliseconds: the machine may be shared,
@@ -56,18 +41,12 @@ struct Cost {
     double cpu;
 };
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 template <typename Work> Cost Measure(Work&& work) {
     const auto start = Clock::now();
-    const double cpu = ThreadCpuMs();
+    const double cpu = bench::ThreadCpuMs();
     work();
     return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-            ThreadCpuMs() - cpu};
+            bench::ThreadCpuMs() - cpu};
 }
 
 // Medians of seven runs.
@@ -78,7 +57,7 @@ template <typename Work> Cost Median(Work&& work) {
         wall.push_back(cost.wall);
         cpu.push_back(cost.cpu);
     }
-    return {Percentile(wall, 0.5), Percentile(cpu, 0.5)};
+    return {bench::Percentile(wall, 0.5), bench::Percentile(cpu, 0.5)};
 }
 
 void ShowChart(CurveChart& chart) {
@@ -99,7 +78,7 @@ void LiveMemory() {
         int limitPoints = 0;
         for (int c = gauge::上限正; c < static_cast<int>(gauge::通道数); ++c)
             limitPoints += chart.graph(c)->data()->size();
-        const double after = ResidentMiB();
+        const double after = bench::ResidentMiB();
         std::printf("chart with 1,000,000 live samples: resident %.1f MiB (+%.1f MiB for the "
                     "chart), track %d points, five limit/zero channels %d points together\n",
                     after, after - before, chart.Graph(gauge::力值)->data()->size(), limitPoints);
@@ -115,7 +94,7 @@ void LiveMemory() {
             for (int c = 0; c < 6; ++c)
                 plain.graph(c)->addData(SampleX(k), c == 0 ? Reading(k) : limits[c]);
         std::printf("for comparison, six plain channels of 1,000,000 points: +%.1f MiB\n",
-                    ResidentMiB() - plainBefore);
+                    bench::ResidentMiB() - plainBefore);
     }
 }
 
@@ -134,7 +113,8 @@ void SampleCost() {
             QApplication::processEvents();
     }
     std::printf("加入样本 over 1,000,000 samples: median %.0f ns, p99 %.0f ns, max %.0f us\n",
-                Percentile(ns, 0.5), Percentile(ns, 0.99), Percentile(ns, 1.0) / 1000.0);
+                bench::Percentile(ns, 0.5), bench::Percentile(ns, 0.99),
+                bench::Percentile(ns, 1.0) / 1000.0);
 }
 
 struct StoredTest {

@@ -8,6 +8,7 @@
 //   bench_gauge_export [ROWS...]   (default 65535 1000000)
 
 #include "export_error.h"
+#include "process_figures.h"
 #include "test_export.h"
 
 #include <QCoreApplication>
@@ -43,18 +44,6 @@ wb.save(sys.argv[3])
 print(time.perf_counter() - start)
 )";
 
-// The process's own high-water mark (getrusage would count the parent's memory at the fork).
-double PeakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 void Store(TestDatabase& db, qint64 SID, qint64 rows) {
     TestHeader header;
     header.SID = SID;
@@ -73,7 +62,8 @@ void Store(TestDatabase& db, qint64 SID, qint64 rows) {
 }
 
 // In a process of its own: one export, printed as "ok <seconds> <peak MB>" or
-// "refused <peak MB> <why>".
+// "refused <peak MB> <why>". The peak is the process's own high-water mark (getrusage would
+// count the parent's memory at the fork).
 int ExportOne(const QStringList& arguments) {
     const auto format = ExportFormat(arguments[0].toInt());
     const QString databasePath = arguments[1];
@@ -110,10 +100,10 @@ int ExportOne(const QStringList& arguments) {
             ExportTest(db, SID, job);
         }
     } catch (const ExportError& error) {
-        std::printf("refused %.0f %s\n", PeakMegabytes(), error.what());
+        std::printf("refused %.0f %s\n", bench::StatusMiB("VmHWM"), error.what());
         return 0;
     }
-    std::printf("ok %.3f %.0f\n", double(timer.nsecsElapsed()) / 1e9, PeakMegabytes());
+    std::printf("ok %.3f %.0f\n", double(timer.nsecsElapsed()) / 1e9, bench::StatusMiB("VmHWM"));
     return 0;
 }
 

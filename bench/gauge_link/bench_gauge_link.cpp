@@ -9,6 +9,7 @@
 
 #include "engine_pump.h"
 #include "gauge_link.h"
+#include "process_figures.h"
 #include "quelnet/clock_resolution.h"
 
 #include <QCoreApplication>
@@ -27,37 +28,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// A line of /proc/self/status in kB, e.g. VmRSS or VmHWM.
-long StatusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
-
-// Nearest rank, p from 0 to 1.
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[rank];
-}
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -89,25 +59,25 @@ void Run(const char* title, const QString& port, int seconds) {
         std::printf("%s: could not go online: %s\n", title, e.what());
         return;
     }
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = bench::ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = CpuSeconds() - cpuStart;
-    const long rss = StatusKb("VmRSS");
-    const long peak = StatusKb("VmHWM");
+    const double cpu = bench::ProcessCpuSeconds() - cpuStart;
+    const double rss = bench::StatusMiB("VmRSS");
+    const double peak = bench::StatusMiB("VmHWM");
     link.GoOffline();
 
     std::printf("%s, %.0f s online, %zu replies decoded (%d polls expected)\n", title, wall,
                 fromReceive.size(),
                 static_cast<int>(wall * 1000 / gauge::GaugeLink::PollIntervalMs));
     std::printf("  reply at the engine -> replyDecoded: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                Percentile(fromReceive, 0.5), Percentile(fromReceive, 0.99),
-                Percentile(fromReceive, 1.0));
+                bench::Percentile(fromReceive, 0.5), bench::Percentile(fromReceive, 0.99),
+                bench::Percentile(fromReceive, 1.0));
     std::printf("  query sent -> replyDecoded:         median %.3f ms, p99 %.3f ms\n",
-                Percentile(fromSend, 0.5), Percentile(fromSend, 0.99));
-    std::printf("  CPU (user+sys): %.2f %% of one core; resident memory %ld kB (peak %ld kB)\n",
+                bench::Percentile(fromSend, 0.5), bench::Percentile(fromSend, 0.99));
+    std::printf("  CPU (user+sys): %.2f %% of one core; resident memory %.1f MiB (peak %.1f MiB)\n",
                 100.0 * cpu / wall, rss, peak);
     std::fflush(stdout);
 }

@@ -1,3 +1,4 @@
+#include "gauge_protocol.h"
 #include "led_display.h"
 #include "main_window_controls.h"
 #include "main_window_layout.h"
@@ -70,10 +71,10 @@ QWidget* BuildConnectionBox(MainWindowControls& c, QWidget* parent) {
 
     c.按钮_联机 = MakeButton(box, "按钮_联机", QStringLiteral("Online"));
     c.按钮_脱机 = MakeButton(box, "按钮_脱机", QStringLiteral("Offline"));
-    c.按钮_单位 = MakeKeyButton(box, "按钮_单位", QStringLiteral("Unit"), 4);
-    c.按钮_存储 = MakeKeyButton(box, "按钮_存储", QStringLiteral("Memo"), 5);
-    c.按钮_峰值 = MakeKeyButton(box, "按钮_峰值", QStringLiteral("Peak"), 7);
-    c.按钮_置零 = MakeKeyButton(box, "按钮_置零", QStringLiteral("Zero"), 8);
+    c.按钮_单位 = MakeKeyButton(box, "按钮_单位", QStringLiteral("Unit"), protocol::KeyUnit);
+    c.按钮_存储 = MakeKeyButton(box, "按钮_存储", QStringLiteral("Memo"), protocol::KeyMemo);
+    c.按钮_峰值 = MakeKeyButton(box, "按钮_峰值", QStringLiteral("Peak"), protocol::KeyPeak);
+    c.按钮_置零 = MakeKeyButton(box, "按钮_置零", QStringLiteral("Zero"), protocol::KeyZero);
     auto* buttons = new QGridLayout;
     buttons->setSpacing(4);
     buttons->addWidget(c.按钮_联机, 0, 0);
@@ -87,11 +88,11 @@ QWidget* BuildConnectionBox(MainWindowControls& c, QWidget* parent) {
     layout->addLayout(buttons);
 
     // Keys of the gauge that the design keeps off the screen.
-    c.按钮_设置 = MakeKeyButton(box, "按钮_设置", QStringLiteral("设置"), 1);
-    c.按钮_翻转 = MakeKeyButton(box, "按钮_翻转", QStringLiteral("翻转"), 2);
-    c.按钮_关机 = MakeKeyButton(box, "按钮_关机", QStringLiteral("关机"), 3);
-    c.按钮_查看 = MakeKeyButton(box, "按钮_查看", QStringLiteral("查看"), 6);
-    c.RzBitBtn3 = MakeKeyButton(box, "RzBitBtn3", QStringLiteral("背光"), 2);
+    c.按钮_设置 = MakeKeyButton(box, "按钮_设置", QStringLiteral("设置"), protocol::KeySetup);
+    c.按钮_翻转 = MakeKeyButton(box, "按钮_翻转", QStringLiteral("翻转"), protocol::KeyFlip);
+    c.按钮_关机 = MakeKeyButton(box, "按钮_关机", QStringLiteral("关机"), protocol::KeyPowerOff);
+    c.按钮_查看 = MakeKeyButton(box, "按钮_查看", QStringLiteral("查看"), protocol::KeyView);
+    c.RzBitBtn3 = MakeKeyButton(box, "RzBitBtn3", QStringLiteral("背光"), protocol::KeyFlip);
     for (QPushButton* hidden : {c.按钮_设置, c.按钮_翻转, c.按钮_关机, c.按钮_查看, c.RzBitBtn3})
         hidden->hide();
 
