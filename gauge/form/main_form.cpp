@@ -27,7 +27,7 @@ MainForm::MainForm(ErrorDisplay& errors, MessageBoxes& boxes, const QString& dat
       F读数(F部件), F测试操作(F部件), F复查(F部件) {
     F主窗.SetTestListModel(&F测试表);
     F主窗.SetSampleModel(&F数据表2);
-    F选中测试.SelectLast();
+    F选中测试.Select(0);
     F主窗.SetPortNames(PortList());
     // Quitting closes the connection (and a simulated gauge with it).
     F主窗.SetCloseHook([this] { F设备.GoOffline(); });

@@ -8,9 +8,7 @@
 namespace gauge {
 
 TestListSelection::TestListSelection(TestListModel& model, QTableView& grid)
-    : FModel(model), FGrid(grid) {
-    Select(0);
-}
+    : FModel(model), FGrid(grid) {}
 
 std::optional<qint64> TestListSelection::SID() const {
     return FModel.SidAt(CurrentRow());
@@ -30,7 +28,7 @@ void TestListSelection::SelectLast() {
 }
 
 void TestListSelection::Select(int row) {
-    if (row < 0)
+    if (row < 0 || row >= FModel.rowCount())
         return;
     const QModelIndex index = FModel.index(row, 0);
     FGrid.setCurrentIndex(index);
