@@ -22,14 +22,17 @@ protected:
 };
 
 TEST_F(LineIo, RtuShortGapsMakeOneFrameAndALongGapEndsIt) {
-    OpenAndSettle(); // silence of 16 ms
+    // A silence of about 110 ms (200 character times), so that a writer delayed by a busy
+    // machine still writes its chunks well within it.
+    connection->SetSilentInterval(200);
+    OpenAndSettle();
     const Bytes query = Rtu(1, {0x03, 0x00, 0x00, 0x00, 0x12});
     const Bytes first(query.begin(), query.begin() + 3), rest(query.begin() + 3, query.end());
     {
         auto writer = WriteLater({{first}, {rest, Millis{4}}});
         EXPECT_EQ(Receive(), query);
     }
-    auto writer = WriteLater({{first}, {rest, Millis{120}}});
+    auto writer = WriteLater({{first}, {rest, Millis{500}}});
     EXPECT_EQ(Receive(), first);
     EXPECT_EQ(Receive(), rest) << "the bytes after the gap belong to the next receive";
 }
@@ -102,6 +105,9 @@ protected:
     void SetUp() override {
         LineIo::SetUp();
         connection->SetTransmissionMode(tmASCII);
+        // Milliseconds in ASCII: chunks written a few milliseconds apart stay one frame even
+        // when a busy machine (or a sanitizer) delays the writer.
+        connection->SetSilentInterval(250);
         OpenAndSettle();
     }
 };
