@@ -38,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 class SilentBoxes : public gauge::MessageBoxes {
 public:
     QMessageBox::StandardButton Ask(QWidget*, const gauge::MessageBoxRequest& request) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.文本));
-        return request.默认按钮;
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.Text));
+        return request.DefaultButton;
     }
 };
 
@@ -56,21 +56,21 @@ class Measure {
 public:
     explicit Measure(gauge::MainForm& form) : FForm(form) {
         // The worker's receive end, on the worker thread.
-        form.设备().Connection().OnPreprocessIncomingFrame = [this](quelnet::TModbusConnection&,
+        form.Link().Connection().OnPreprocessIncomingFrame = [this](quelnet::TModbusConnection&,
                                                                     std::uint8_t*, int, int&) {
             FArrived.store(Clock::now().time_since_epoch().count());
         };
         // Connected after the form's own handler: the labels show the reply by now.
-        QObject::connect(&form.设备(), &gauge::GaugeLink::replyDecoded, &form.主窗(), [this] {
+        QObject::connect(&form.Link(), &gauge::GaugeLink::replyDecoded, &form.Window(), [this] {
             if (!FRunning)
                 return;
             const Clock::time_point arrived{Clock::duration(FArrived.load())};
             FLatencies.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - arrived).count());
         });
-        QObject::connect(&form.曲线显示(), &QCustomPlot::beforeReplot,
+        QObject::connect(&form.Chart(), &QCustomPlot::beforeReplot,
                          [this] { FReplotStart = bench::ThreadCpuMs(); });
-        QObject::connect(&form.曲线显示(), &QCustomPlot::afterReplot, [this] {
+        QObject::connect(&form.Chart(), &QCustomPlot::afterReplot, [this] {
             if (FRunning)
                 FReplotMs += bench::ThreadCpuMs() - FReplotStart;
         });
@@ -129,31 +129,31 @@ int main(int argc, char** argv) {
     errors.RouteEngineErrors();
     QTemporaryDir directory;
     gauge::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
-    form.主窗().show();
+    form.Window().show();
     std::printf("before going online: RSS %.1f MiB\n", bench::ResidentMiB());
 
     Measure measure(form);
-    const gauge::MainWindowControls& c = form.主窗().控件();
+    const gauge::MainWindowControls& c = form.Window().Controls();
     c.ComComboBox1->setEditText(QStringLiteral("Simulated gauge"));
-    c.按钮_联机->click();
-    if (!QTest::qWaitFor([&] { return !c.型号显示->text().isEmpty(); }, 10000)) {
+    c.OnlineButton->click();
+    if (!QTest::qWaitFor([&] { return !c.ModelDisplay->text().isEmpty(); }, 10000)) {
         std::fprintf(stderr, "no reply from the simulated gauge\n");
         return 1;
     }
     Print("online, idle-polling", measure.Run(seconds));
 
     // A test recording: the dialog's work done through the session, then Start.
-    form.曲线显示().清除曲线();
-    const auto range =
-        form.测试().确认新建({QStringLiteral("bench"), QStringLiteral("1"), QStringLiteral("-")},
-                             c.上限显示->text(), form.数据库().最后SID());
+    form.Chart().Clear();
+    const auto range = form.Session().ConfirmNew(
+        {QStringLiteral("bench"), QStringLiteral("1"), QStringLiteral("-")},
+        c.UpperLimitDisplay->text(), form.Database().LastSid());
     if (!range) {
         std::fprintf(stderr, "could not prepare a test\n");
         return 1;
     }
-    c.按钮_开始测试->click();
+    c.StartButton->click();
     Print("online, recording a test", measure.Run(seconds));
-    std::printf("samples recorded: %lld\n", static_cast<long long>(form.测试().样本数()));
-    form.设备().GoOffline();
+    std::printf("samples recorded: %lld\n", static_cast<long long>(form.Session().SampleCount()));
+    form.Link().GoOffline();
     return 0;
 }

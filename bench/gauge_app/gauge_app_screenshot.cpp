@@ -25,7 +25,7 @@ namespace {
 class SilentBoxes : public gauge::MessageBoxes {
 public:
     QMessageBox::StandardButton Ask(QWidget*, const gauge::MessageBoxRequest& request) override {
-        return request.默认按钮;
+        return request.DefaultButton;
     }
 };
 
@@ -44,28 +44,28 @@ int main(int argc, char** argv) {
     gauge::ErrorDisplay errors(boxes);
     QTemporaryDir directory;
     gauge::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
-    form.主窗().show();
-    (void)QTest::qWaitForWindowExposed(&form.主窗());
+    form.Window().show();
+    (void)QTest::qWaitForWindowExposed(&form.Window());
 
-    const gauge::MainWindowControls& c = form.主窗().控件();
+    const gauge::MainWindowControls& c = form.Window().Controls();
     c.ComComboBox1->setEditText(QStringLiteral("Simulated gauge"));
-    c.按钮_联机->click();
-    if (!QTest::qWaitFor([&] { return !c.型号显示->text().isEmpty(); }, 10000))
+    c.OnlineButton->click();
+    if (!QTest::qWaitFor([&] { return !c.ModelDisplay->text().isEmpty(); }, 10000))
         return 1;
-    form.曲线显示().清除曲线();
-    if (!form.测试().确认新建(
+    form.Chart().Clear();
+    if (!form.Session().ConfirmNew(
             {QStringLiteral("Torque 30 N.m"), QStringLiteral("B-01"), QStringLiteral("Screenshot")},
-            c.上限显示->text(), form.数据库().最后SID()))
+            c.UpperLimitDisplay->text(), form.Database().LastSid()))
         return 1;
-    c.按钮_开始测试->click();
+    c.StartButton->click();
     QTest::qWait(seconds * 1000);
-    c.按钮_暂停测试->click();
-    c.按钮_保存测试->click();
-    (void)QTest::qWaitFor([&] { return c.查看数据按钮->isEnabled(); }, 5000);
-    c.查看数据按钮->click();
+    c.PauseButton->click();
+    c.SaveButton->click();
+    (void)QTest::qWaitFor([&] { return c.ViewDataButton->isEnabled(); }, 5000);
+    c.ViewDataButton->click();
     QTest::qWait(500);
-    if (!form.主窗().grab().save(QString::fromLocal8Bit(argv[1])))
+    if (!form.Window().grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;
-    form.设备().GoOffline();
+    form.Link().GoOffline();
     return 0;
 }

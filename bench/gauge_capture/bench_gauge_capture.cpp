@@ -62,16 +62,16 @@ struct StepFigures {
 // Takes `count` samples as the reply handler does, each with a new text as the display makes.
 StepFigures Capture(CaptureSession& session, qsizetype count, qint64 lastSID) {
     const QLocale c(QLocale::C);
-    session.确认新建({QStringLiteral("bench"), QStringLiteral("B-1"), QStringLiteral("d")},
-                     QStringLiteral("25.00"), lastSID);
-    session.开始();
+    session.ConfirmNew({QStringLiteral("bench"), QStringLiteral("B-1"), QStringLiteral("d")},
+                       QStringLiteral("25.00"), lastSID);
+    session.Start();
     StepFigures figures;
     figures.microseconds.reserve(static_cast<std::size_t>(count));
     for (qsizetype k = 0; k < count; ++k) {
         const QString text = c.toString(static_cast<double>(k % 5000 - 2500) / 100.0, 'f', 2);
         const long before = Allocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
-        const auto point = session.采样(text, 25.0, 15.0);
+        const auto point = session.TakeSample(text, 25.0, 15.0);
         const auto end = Clock::now();
         figures.allocations += Allocations.load(std::memory_order_relaxed) - before;
         figures.microseconds.push_back(
@@ -79,8 +79,8 @@ StepFigures Capture(CaptureSession& session, qsizetype count, qint64 lastSID) {
         if (!point)
             std::printf("sample %lld was not taken\n", static_cast<long long>(k + 1));
     }
-    if (session.运行中())
-        session.暂停或继续();
+    if (session.IsRunning())
+        session.PauseOrContinue();
     return figures;
 }
 
@@ -94,11 +94,11 @@ void PrintSteps(const char* what, const StepFigures& figures) {
                     static_cast<double>(figures.microseconds.size()));
 }
 
-void Save(CaptureSession& session, TestDatabase& db) {
-    const qsizetype count = session.样本数();
+void Save(CaptureSession& session, MeasurementDatabase& db) {
+    const qsizetype count = session.SampleCount();
     std::vector<Clock::time_point> marks;
     marks.push_back(Clock::now());
-    session.保存(db, {QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")},
+    session.Save(db, {QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")},
                  QDateTime::currentDateTime(),
                  [&](qint64, qint64) { marks.push_back(Clock::now()); });
     marks.push_back(Clock::now());
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         std::printf("cannot make a folder in %s\n", qPrintable(where));
         return 1;
     }
-    TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale(QLocale::C));
+    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale(QLocale::C));
 
     const double before = bench::ResidentMiB();
     CaptureSession session{QLocale(QLocale::C)};
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     Save(session, db);
 
     std::printf("test of 1,000,000 samples (the buffers' end)\n");
-    const StepFigures full = Capture(session, CaptureBuffers::容量, 1);
+    const StepFigures full = Capture(session, CaptureBuffers::Capacity, 1);
     const double captured = bench::ResidentMiB();
     PrintSteps("1,000,000 samples", full);
     Save(session, db);

@@ -20,10 +20,10 @@ using Clock = std::chrono::steady_clock;
 using gauge::CurveChart;
 
 constexpr int Million = 1000000;
-constexpr double 秒 = 1.0 / gauge::每天秒数;
+constexpr double Seconds = 1.0 / gauge::SecondsPerDay;
 
 double SampleX(int k) {
-    return 0.2 * (k - 1) * 秒;
+    return 0.2 * (k - 1) * Seconds;
 }
 double Reading(int k) {
     return 8.0 * std::sin(k / 40.0) + 0.01 * (k % 13);
@@ -71,17 +71,17 @@ void LiveMemory() {
     {
         CurveChart chart;
         ShowChart(chart);
-        chart.重置测试曲线(10.6);
+        chart.ResetForMeasurement(10.6);
         for (int k = 1; k <= Million; ++k)
-            chart.加入样本(SampleX(k), Reading(k), 10.6, 4.2);
+            chart.AddSample(SampleX(k), Reading(k), 10.6, 4.2);
         chart.replot(QCustomPlot::rpImmediateRefresh);
         int limitPoints = 0;
-        for (int c = gauge::上限正; c < static_cast<int>(gauge::通道数); ++c)
+        for (int c = gauge::UpperPositive; c < static_cast<int>(gauge::ChannelCount); ++c)
             limitPoints += chart.graph(c)->data()->size();
         const double after = bench::ResidentMiB();
         std::printf("chart with 1,000,000 live samples: resident %.1f MiB (+%.1f MiB for the "
                     "chart), track %d points, five limit/zero channels %d points together\n",
-                    after, after - before, chart.Graph(gauge::力值)->data()->size(), limitPoints);
+                    after, after - before, chart.Graph(gauge::Force)->data()->size(), limitPoints);
     }
     const double plainBefore = Settled();
     {
@@ -101,12 +101,12 @@ void LiveMemory() {
 void SampleCost() {
     CurveChart chart;
     ShowChart(chart);
-    chart.重置测试曲线(10.6);
+    chart.ResetForMeasurement(10.6);
     std::vector<double> ns;
     ns.reserve(Million);
     for (int k = 1; k <= Million; ++k) {
         const auto start = Clock::now();
-        chart.加入样本(SampleX(k), Reading(k), 10.6, 4.2);
+        chart.AddSample(SampleX(k), Reading(k), 10.6, 4.2);
         ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
         // The event loop runs between samples in the program; now and then here too.
         if (k % 5000 == 0)
@@ -117,36 +117,36 @@ void SampleCost() {
                 bench::Percentile(ns, 1.0) / 1000.0);
 }
 
-struct StoredTest {
+struct StoredMeasurement {
     std::vector<double> x, readings;
 };
 
-StoredTest Rows(int count) {
-    StoredTest test;
-    test.x.resize(static_cast<std::size_t>(count));
-    test.readings.resize(static_cast<std::size_t>(count));
+StoredMeasurement Rows(int count) {
+    StoredMeasurement stored;
+    stored.x.resize(static_cast<std::size_t>(count));
+    stored.readings.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        test.x[static_cast<std::size_t>(i)] = SampleX(i + 1);
-        test.readings[static_cast<std::size_t>(i)] = Reading(i + 1);
+        stored.x[static_cast<std::size_t>(i)] = SampleX(i + 1);
+        stored.readings[static_cast<std::size_t>(i)] = Reading(i + 1);
     }
-    return test;
+    return stored;
 }
 
 void Replots(int count) {
-    const StoredTest test = Rows(count);
+    const StoredMeasurement stored = Rows(count);
     CurveChart chart;
     ShowChart(chart);
-    chart.清除曲线();
-    chart.设置Y轴(-12.72, 25.44);
-    chart.设置X轴跨度(test.x.back());
+    chart.Clear();
+    chart.SetYRange(-12.72, 25.44);
+    chart.SetXSpan(stored.x.back());
 
     const Cost draw = Median([&] {
-        chart.绘制测试(test.x, test.readings, 10.6, 4.2);
+        chart.DrawMeasurement(stored.x, stored.readings, 10.6, 4.2);
         chart.replot(QCustomPlot::rpImmediateRefresh);
     });
     const Cost whole = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
     // A live view: the last ten minutes of the test.
-    chart.设置X轴(test.x.back() - gauge::清除后X跨度, gauge::清除后X跨度);
+    chart.SetXRange(stored.x.back() - gauge::ClearedXSpan, gauge::ClearedXSpan);
     const Cost window = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
     std::printf("%9d points (medians of 7, wall / CPU ms): replot of the whole test %.1f / %.1f, "
                 "of its last 10 minutes %.1f / %.1f; 绘制测试 (set + replot) %.1f / %.1f\n",

@@ -8,8 +8,8 @@
 //   bench_gauge_export [ROWS...]   (default 65535 1000000)
 
 #include "export_error.h"
+#include "measurement_export.h"
 #include "process_figures.h"
-#include "test_export.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,21 +44,21 @@ wb.save(sys.argv[3])
 print(time.perf_counter() - start)
 )";
 
-void Store(TestDatabase& db, qint64 SID, qint64 rows) {
-    TestHeader header;
+void Store(MeasurementDatabase& db, qint64 SID, qint64 rows) {
+    MeasurementHeader header;
     header.SID = SID;
-    header.测试名称 = QStringLiteral("Long test");
-    header.测试批次 = QStringLiteral("L-1");
-    header.单位 = QStringLiteral("N");
-    header.上限 = 20;
-    header.下限 = 5;
+    header.Name = QStringLiteral("Long test");
+    header.Batch = QStringLiteral("L-1");
+    header.Unit = QStringLiteral("N");
+    header.UpperLimit = 20;
+    header.LowerLimit = 5;
     std::vector<float> times(std::size_t(rows), 0.0f);
     std::vector<QString> readings{std::size_t(rows)};
     for (qint64 k = 0; k < rows; ++k) {
         times[std::size_t(k)] = 0.2f * float(k);
         readings[std::size_t(k)] = QString::number(12.345 + 0.001 * double(k % 1000), 'f', 3);
     }
-    db.保存测试(header, {times, readings});
+    db.Save(header, {times, readings});
 }
 
 // In a process of its own: one export, printed as "ok <seconds> <peak MB>" or
@@ -70,34 +70,34 @@ int ExportOne(const QStringList& arguments) {
     const qint64 SID = arguments[2].toLongLong();
     const QString target = arguments[3];
     const bool writerAlone = arguments.size() > 4;
-    const TestDatabase db(databasePath, QLocale::c());
+    const MeasurementDatabase db(databasePath, QLocale::c());
     ExportJob job;
-    job.格式 = format;
-    job.目标 = target;
-    job.表头行 = QStringList{QStringLiteral("L-1")};
-    job.工作表标题 = QStringLiteral("Long test");
-    job.区域 = QLocale::c();
+    job.Format = format;
+    job.Target = target;
+    job.HeaderLines = QStringList{QStringLiteral("L-1")};
+    job.SheetTitle = QStringLiteral("Long test");
+    job.Locale = QLocale::c();
     QElapsedTimer timer;
     timer.start();
     try {
         if (writerAlone) {
             // Past the format's own limit: its writer, without the checks around it.
             ExportDocument document;
-            document.列 = job.列;
-            document.表头行 = job.表头行;
-            document.工作表标题 = job.工作表标题;
-            document.测试 = *db.读取测试(SID);
-            document.行数 = db.样本数(SID);
+            document.Columns = job.Columns;
+            document.HeaderLines = job.HeaderLines;
+            document.SheetTitle = job.SheetTitle;
+            document.Measurement = *db.ReadHeader(SID);
+            document.RowCount = db.SampleCount(SID);
             const std::unique_ptr<ExportWriter> writer = MakeWriter(format);
-            SampleCells cells(job.列, job.区域);
+            SampleCells cells(job.Columns, job.Locale);
             writer->Begin(target, document);
-            db.遍历样本(SID, [&](const SampleRow& row) {
+            db.ForEachSample(SID, [&](const SampleRow& row) {
                 writer->WriteRow(cells.Of(row));
                 return true;
             });
             writer->Finish({});
         } else {
-            ExportTest(db, SID, job);
+            ExportMeasurement(db, SID, job);
         }
     } catch (const ExportError& error) {
         std::printf("refused %.0f %s\n", bench::StatusMiB("VmHWM"), error.what());
@@ -139,13 +139,13 @@ void Measure(const QTemporaryDir& dir, const QString& databasePath, qint64 SID, 
     double ourXlsx = 0;
     for (const ExportFormatInfo& format : ExportFormats()) {
         const QString target = dir.filePath(
-            QStringLiteral("out-%1-%2.%3").arg(rows).arg(int(format.格式)).arg(format.扩展名));
-        const QStringList arguments{QString::number(int(format.格式)), databasePath,
+            QStringLiteral("out-%1-%2.%3").arg(rows).arg(int(format.Format)).arg(format.Extension));
+        const QStringList arguments{QString::number(int(format.Format)), databasePath,
                                     QString::number(SID), target};
         Run run = RunSelf(arguments);
-        QString name = format.名称;
+        QString name = format.Name;
         if (run.finished && run.out.startsWith(QLatin1String("refused"))) {
-            std::printf("  %-40s refused: %s\n", qPrintable(format.名称),
+            std::printf("  %-40s refused: %s\n", qPrintable(format.Name),
                         qPrintable(run.out.section(QLatin1Char(' '), 2)));
             run = RunSelf(arguments + QStringList{QStringLiteral("--writer-alone")});
             name = QStringLiteral("  (its writer alone)");
@@ -162,7 +162,7 @@ void Measure(const QTemporaryDir& dir, const QString& databasePath, qint64 SID, 
         const double seconds = figures.value(1).toDouble();
         std::printf("  %-40s %10.2f %12.1f %14.0f\n", qPrintable(name), seconds, Megabytes(target),
                     figures.value(2).toDouble());
-        if (format.格式 == ExportFormat::Xlsx)
+        if (format.Format == ExportFormat::Xlsx)
             ourXlsx = seconds;
         QFile::remove(target);
     }
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-export-XXXXXX")));
     const QString databasePath = dir.filePath(QStringLiteral("db.mdb"));
     {
-        TestDatabase db(databasePath, QLocale::c());
+        MeasurementDatabase db(databasePath, QLocale::c());
         for (std::size_t i = 0; i < sizes.size(); ++i)
             Store(db, qint64(i + 1), sizes[i]);
     }

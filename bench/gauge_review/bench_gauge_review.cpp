@@ -6,10 +6,10 @@
 //
 //   bench_gauge_review [RUNS]   (default 3; each figure is the best of the runs)
 
+#include "measurement_database.h"
+#include "measurement_statistics.h"
 #include "review_data.h"
 #include "statistics_texts.h"
-#include "test_database.h"
-#include "test_statistics.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ double BestOf(int runs, const std::function<void()>& work) {
 }
 
 // A test as a capture would save it: readings as the display shows them, 0.2 s apart.
-void SaveTest(TestDatabase& db, qint64 sid, qint64 rows) {
+void SaveMeasurement(MeasurementDatabase& db, qint64 sid, qint64 rows) {
     std::vector<float> times(static_cast<std::size_t>(rows));
     std::vector<QString> readings(static_cast<std::size_t>(rows));
     for (qint64 k = 0; k < rows; ++k) {
@@ -48,49 +48,50 @@ void SaveTest(TestDatabase& db, qint64 sid, qint64 rows) {
         readings[static_cast<std::size_t>(k)] =
             QString::number(((k * 7919) % 20001 - 10000) / 1000.0, 'f', 3);
     }
-    TestHeader header;
+    MeasurementHeader header;
     header.SID = sid;
-    header.单位 = QStringLiteral("N");
-    header.上限 = 8.5;
-    header.下限 = 2.5;
-    db.保存测试(header, {times, readings});
+    header.Unit = QStringLiteral("N");
+    header.UpperLimit = 8.5;
+    header.LowerLimit = 2.5;
+    db.Save(header, {times, readings});
 }
 
-void Measure(TestDatabase& db, qint64 sid, qint64 rows, int runs) {
+void Measure(MeasurementDatabase& db, qint64 sid, qint64 rows, int runs) {
     const QLocale locale = QLocale::c();
     const double query = BestOf(runs, [&] {
         qint64 seen = 0;
-        db.遍历样本(sid, [&](const SampleRow&) { return ++seen > 0; });
+        db.ForEachSample(sid, [&](const SampleRow&) { return ++seen > 0; });
     });
 
     ReviewData data;
     double longestGap = 0;
     const double read = BestOf(runs, [&] {
         auto last = Clock::now();
-        data = 读取复查数据(db, sid, locale, [&](qint64, qint64) {
+        data = ReadReviewData(db, sid, locale, [&](qint64, qint64) {
             const auto now = Clock::now();
             longestGap = std::max(longestGap, Ms(now - last));
             last = now;
         });
     });
 
-    TestStatistics figures;
+    MeasurementStatistics figures;
     const double statistics = BestOf(runs, [&] {
-        StatisticsAccumulator accumulator(data.表头.上限, data.表头.下限);
-        for (const double reading : data.读数)
-            accumulator.加入(reading);
-        figures = accumulator.结果();
-        统计文本(data.表头.单位, data.表头.上限, data.表头.下限, figures, locale);
+        StatisticsAccumulator accumulator(data.Header.UpperLimit, data.Header.LowerLimit);
+        for (const double reading : data.Readings)
+            accumulator.Add(reading);
+        figures = accumulator.Result();
+        MakeStatisticsTexts(data.Header.Unit, data.Header.UpperLimit, data.Header.LowerLimit,
+                            figures, locale);
     });
 
     std::printf("%9lld rows: query %8.1f ms | read for review (query + conversion + figures) "
                 "%8.1f ms | figures alone %6.2f ms | longest stretch between progress reports "
                 "%5.1f ms | points %5.1f MiB\n",
                 static_cast<long long>(rows), query, read, statistics, longestGap,
-                static_cast<double>(data.x.capacity() + data.读数.capacity()) * sizeof(double) /
+                static_cast<double>(data.x.capacity() + data.Readings.capacity()) * sizeof(double) /
                     (1024.0 * 1024.0));
-    if (figures.计数 != rows || static_cast<qint64>(data.x.size()) != rows)
-        std::printf("  (counted %lld rows: wrong)\n", static_cast<long long>(figures.计数));
+    if (figures.Count != rows || static_cast<qint64>(data.x.size()) != rows)
+        std::printf("  (counted %lld rows: wrong)\n", static_cast<long long>(figures.Count));
 }
 
 } // namespace
@@ -99,12 +100,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir dir;
-    TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
+    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
     const qint64 sizes[] = {65535, 1000000};
     qint64 sid = 0;
     for (const qint64 rows : sizes) {
         const auto start = Clock::now();
-        SaveTest(db, ++sid, rows);
+        SaveMeasurement(db, ++sid, rows);
         std::printf("(saved a test of %lld rows in %.0f ms)\n", static_cast<long long>(rows),
                     Ms(Clock::now() - start));
     }

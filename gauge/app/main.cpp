@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         return Refuse(application, error);
     }
-    form->主窗().show();
+    form->Window().show();
     return application.exec();
 }

@@ -6,9 +6,9 @@ namespace gauge {
 namespace {
 
 // The limit a label shows, if it shows one.
-std::optional<double> 显示的数值(const QString& 文本, const QLocale& 区域) {
+std::optional<double> ShownNumber(const QString& text, const QLocale& locale) {
     try {
-        return 文本转数值(文本, 区域);
+        return ParseDisplayNumber(text, locale);
     } catch (const ConversionError&) {
         return std::nullopt;
     }
@@ -16,131 +16,135 @@ std::optional<double> 显示的数值(const QString& 文本, const QLocale& 区�
 
 // The limit to save: the one shown, else the last good one; with neither, the shown text's
 // conversion error.
-double 保存的限值(const QString& 显示, const std::optional<double>& 有效, const QLocale& 区域) {
-    if (const auto value = 显示的数值(显示, 区域))
+double LimitToSave(const QString& shown, const std::optional<double>& lastGood,
+                   const QLocale& locale) {
+    if (const auto value = ShownNumber(shown, locale))
         return *value;
-    if (有效)
-        return *有效;
-    return 文本转数值(显示, 区域);
+    if (lastGood)
+        return *lastGood;
+    return ParseDisplayNumber(shown, locale);
 }
 
 } // namespace
 
-CaptureSession::CaptureSession(const QLocale& 区域, QObject* parent)
-    : QObject(parent), F区域(数值区域(区域)) {}
+CaptureSession::CaptureSession(const QLocale& locale, QObject* parent)
+    : QObject(parent), FLocale(NumberLocale(locale)) {}
 
-TestButtons CaptureSession::按钮() const {
-    TestButtons buttons = 按钮状态(F状态);
-    if (F保存中)
-        buttons.开始 = buttons.暂停 = buttons.结束 = buttons.保存 = false;
+CaptureButtons CaptureSession::Buttons() const {
+    CaptureButtons buttons = ButtonsFor(FState);
+    if (FSaving)
+        buttons.Start = buttons.Pause = buttons.Stop = buttons.Save = false;
     return buttons;
 }
 
-bool CaptureSession::参数完整(const TestTexts& 文本) {
-    return !文本.名称.isEmpty() && !文本.批次.isEmpty() && !文本.描述.isEmpty();
+bool CaptureSession::IsComplete(const MeasurementTexts& text) {
+    return !text.Name.isEmpty() && !text.Batch.isEmpty() && !text.Description.isEmpty();
 }
 
-std::optional<YRange> CaptureSession::确认新建(const TestTexts& 文本, const QString& 上限文本,
-                                               std::optional<qint64> 最后SID) {
-    if (!可操作() || F状态 != TestState::Idle || !参数完整(文本))
+std::optional<YRange> CaptureSession::ConfirmNew(const MeasurementTexts& text,
+                                                 const QString& upperLimitText,
+                                                 std::optional<qint64> lastSid) {
+    if (!IsAvailable() || FState != MeasurementState::Idle || !IsComplete(text))
         return std::nullopt;
-    const double 上限 = 文本转数值(上限文本, F区域);
-    FSID = 最后SID ? *最后SID + 1 : 1;
-    F文本 = 文本;
-    设状态(TestState::Prepared);
-    return YRange{-1.2 * 上限, 2.4 * 上限};
+    const double upperLimit = ParseDisplayNumber(upperLimitText, FLocale);
+    FSID = lastSid ? *lastSid + 1 : 1;
+    FTexts = text;
+    SetState(MeasurementState::Prepared);
+    return YRange{-1.2 * upperLimit, 2.4 * upperLimit};
 }
 
-bool CaptureSession::开始() {
-    if (!可操作() || !按钮状态(F状态).开始)
+bool CaptureSession::Start() {
+    if (!IsAvailable() || !ButtonsFor(FState).Start)
         return false;
-    F缓冲.重新开始();
-    设状态(TestState::Running);
+    FBuffers.Restart();
+    SetState(MeasurementState::Running);
     return true;
 }
 
-bool CaptureSession::暂停或继续() {
-    if (!可操作() || !按钮状态(F状态).暂停)
+bool CaptureSession::PauseOrContinue() {
+    if (!IsAvailable() || !ButtonsFor(FState).Pause)
         return false;
-    设状态(F状态 == TestState::Paused ? TestState::Continued : TestState::Paused);
+    SetState(FState == MeasurementState::Paused ? MeasurementState::Continued
+                                                : MeasurementState::Paused);
     return true;
 }
 
-bool CaptureSession::结束() {
-    if (!可操作() || !按钮状态(F状态).结束)
+bool CaptureSession::Stop() {
+    if (!IsAvailable() || !ButtonsFor(FState).Stop)
         return false;
-    设状态(TestState::Stopped);
+    SetState(MeasurementState::Stopped);
     return true;
 }
 
-bool CaptureSession::取消() {
-    if (!可操作() || F状态 == TestState::Idle)
+bool CaptureSession::Cancel() {
+    if (!IsAvailable() || FState == MeasurementState::Idle)
         return false;
-    设状态(TestState::Idle);
+    SetState(MeasurementState::Idle);
     return true;
 }
 
-void CaptureSession::记录应答(const ShownTexts& 显示) {
-    if (!显示.单位.trimmed().isEmpty())
-        F有效单位 = 显示.单位;
-    if (const auto 上限 = 显示的数值(显示.上限, F区域))
-        F有效上限 = 上限;
-    if (const auto 下限 = 显示的数值(显示.下限, F区域))
-        F有效下限 = 下限;
+void CaptureSession::NoteReply(const ShownTexts& shown) {
+    if (!shown.Unit.trimmed().isEmpty())
+        FLastGoodUnit = shown.Unit;
+    if (const auto upperLimit = ShownNumber(shown.UpperLimit, FLocale))
+        FLastGoodUpperLimit = upperLimit;
+    if (const auto lowerLimit = ShownNumber(shown.LowerLimit, FLocale))
+        FLastGoodLowerLimit = lowerLimit;
 }
 
-std::optional<LivePoint> CaptureSession::采样(const QString& LED文本, double 上限, double 下限) {
-    if (!运行中())
+std::optional<LivePoint> CaptureSession::TakeSample(const QString& ledText, double upperLimit,
+                                                    double lowerLimit) {
+    if (!IsRunning())
         return std::nullopt;
-    const double 读数 = 文本转数值(LED文本, F区域);
-    const LivePoint 点{轴时钟(), 读数, 上限, 下限};
-    F缓冲.加入(LED文本, 读数);
-    if (F缓冲.已满()) {
-        设状态(TestState::Stopped);
+    const double reading = ParseDisplayNumber(ledText, FLocale);
+    const LivePoint point{AxisClock(), reading, upperLimit, lowerLimit};
+    FBuffers.Add(ledText, reading);
+    if (FBuffers.IsFull()) {
+        SetState(MeasurementState::Stopped);
         emit captureFull(
             QStringLiteral("The test has been stopped: it holds %1 samples, as many as a test "
                            "can keep. Save it to keep them.")
-                .arg(CaptureBuffers::容量));
+                .arg(CaptureBuffers::Capacity));
     }
-    return 点;
+    return point;
 }
 
-TestHeader CaptureSession::表头(const ShownTexts& 显示, const QString& 保存时间) const {
-    TestHeader header;
+MeasurementHeader CaptureSession::HeaderFor(const ShownTexts& shown, const QString& savedAt) const {
+    MeasurementHeader header;
     header.SID = FSID;
-    header.测试名称 = F文本.名称;
-    header.测试批次 = F文本.批次;
-    header.测试时间 = 保存时间;
-    header.单位 = 显示.单位.trimmed().isEmpty() ? F有效单位 : 显示.单位;
-    header.上限 = 保存的限值(显示.上限, F有效上限, F区域);
-    header.下限 = 保存的限值(显示.下限, F有效下限, F区域);
-    header.描述 = F文本.描述;
-    header.最大值 = F缓冲.最大值().value_or(0.0);
-    header.最小值 = F缓冲.最小值().value_or(0.0);
+    header.Name = FTexts.Name;
+    header.Batch = FTexts.Batch;
+    header.SavedAt = savedAt;
+    header.Unit = shown.Unit.trimmed().isEmpty() ? FLastGoodUnit : shown.Unit;
+    header.UpperLimit = LimitToSave(shown.UpperLimit, FLastGoodUpperLimit, FLocale);
+    header.LowerLimit = LimitToSave(shown.LowerLimit, FLastGoodLowerLimit, FLocale);
+    header.Description = FTexts.Description;
+    header.Max = FBuffers.Max().value_or(0.0);
+    header.Min = FBuffers.Min().value_or(0.0);
     return header;
 }
 
-bool CaptureSession::保存(TestDatabase& 数据库, const ShownTexts& 显示, const QDateTime& 时间,
-                          const SaveProgress& 进度) {
-    if (!可操作() || !按钮状态(F状态).保存)
+bool CaptureSession::Save(MeasurementDatabase& database, const ShownTexts& shown,
+                          const QDateTime& time, const SaveProgress& progress) {
+    if (!IsAvailable() || !ButtonsFor(FState).Save)
         return false;
-    const TestHeader header = 表头(显示, 数据库.保存时间文本(时间));
-    F保存中 = true;
+    const MeasurementHeader header = HeaderFor(shown, database.SavedAtText(time));
+    FSaving = true;
     emit stateChanged();
     try {
-        数据库.保存测试(header, F缓冲.样本(), 进度);
+        database.Save(header, FBuffers.Samples(), progress);
     } catch (...) {
-        F保存中 = false;
+        FSaving = false;
         emit stateChanged();
         throw;
     }
-    F保存中 = false;
-    设状态(TestState::Idle);
+    FSaving = false;
+    SetState(MeasurementState::Idle);
     return true;
 }
 
-void CaptureSession::设状态(TestState 状态) {
-    F状态 = 状态;
+void CaptureSession::SetState(MeasurementState state) {
+    FState = state;
     emit stateChanged();
 }
 

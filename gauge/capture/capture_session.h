@@ -4,8 +4,8 @@
 // Save writes. The window draws; the session decides. Main thread only.
 
 #include "capture_buffers.h"
-#include "test_database.h"
-#include "test_state.h"
+#include "measurement_database.h"
+#include "measurement_state.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,92 +16,96 @@
 namespace gauge {
 
 // The New dialog's three boxes.
-struct TestTexts {
-    QString 名称;
-    QString 批次;
-    QString 描述;
+struct MeasurementTexts {
+    QString Name;
+    QString Batch;
+    QString Description;
 };
 
 // What the window's labels show of the gauge's unit and limits (单位显示0, 上限显示, 下限显示).
 struct ShownTexts {
-    QString 单位;
-    QString 上限;
-    QString 下限;
+    QString Unit;
+    QString UpperLimit;
+    QString LowerLimit;
 };
 
 // A y axis range: minimum, then span.
 struct YRange {
-    double 最小值 = 0.0;
-    double 跨度 = 0.0;
+    double Min = 0.0;
+    double Span = 0.0;
 };
 
 // The chart points of one sample: x in days, the reading as displayed, the limits of the reply.
 struct LivePoint {
     double x = 0.0;
-    double 读数 = 0.0;
-    double 上限 = 0.0;
-    double 下限 = 0.0;
+    double Reading = 0.0;
+    double UpperLimit = 0.0;
+    double LowerLimit = 0.0;
 };
 
 class CaptureSession : public QObject {
     Q_OBJECT
 
 public:
-    // Allocates the capture buffers for the whole run. Numbers are read with `区域`.
-    explicit CaptureSession(const QLocale& 区域 = QLocale(), QObject* parent = nullptr);
+    // Allocates the capture buffers for the whole run. Numbers are read with `locale`.
+    explicit CaptureSession(const QLocale& locale = QLocale(), QObject* parent = nullptr);
 
-    TestState 状态() const { return F状态; }
+    MeasurementState State() const { return FState; }
     // The test buttons as the state wants them; while a save is writing, only New stays on.
-    TestButtons 按钮() const;
+    CaptureButtons Buttons() const;
     // Samples are taken while this holds.
-    bool 运行中() const { return 采样中(F状态); }
-    bool 保存中() const { return F保存中; }
+    bool IsRunning() const { return IsSampling(FState); }
+    bool IsSaving() const { return FSaving; }
 
-    qint64 当前SID() const { return FSID; }
-    const TestTexts& 测试文本() const { return F文本; }
-    const CaptureBuffers& 缓冲区() const { return F缓冲; }
-    qsizetype 样本数() const { return F缓冲.样本数(); }
+    qint64 CurrentSid() const { return FSID; }
+    const MeasurementTexts& Texts() const { return FTexts; }
+    const CaptureBuffers& Buffers() const { return FBuffers; }
+    qsizetype SampleCount() const { return FBuffers.SampleCount(); }
     // The x of the next sample on the chart, in days: sample k lies at 0.2 (k - 1) s.
-    double 轴时钟() const { return CaptureBuffers::经过时间(F缓冲.样本数()) / 每天秒数; }
+    double AxisClock() const {
+        return CaptureBuffers::ElapsedSeconds(FBuffers.SampleCount()) / SecondsPerDay;
+    }
 
     // The New dialog's own check: no box may be empty (blanks count as filled).
-    static bool 参数完整(const TestTexts& 文本);
+    static bool IsComplete(const MeasurementTexts& text);
 
     // The New dialog's OK, after the window has cleared the chart: the test gets SID last + 1
     // (1 for an empty list) and is prepared. Returns the y range the chart is to show, from the
     // upper limit shown. Raises ConversionError, before anything changes, when that limit is
     // no number. Refused (none) unless idle or with a box empty.
-    std::optional<YRange> 确认新建(const TestTexts& 文本, const QString& 上限文本,
-                                   std::optional<qint64> 最后SID);
+    std::optional<YRange> ConfirmNew(const MeasurementTexts& text, const QString& upperLimitText,
+                                     std::optional<qint64> lastSid);
     // Start: sample count, elapsed time and axis clock from 0. The window then resets the
     // chart for the test. Each returns false, changing nothing, when its button is off.
-    bool 开始();
+    bool Start();
     // Pause, or Continue when paused; no gap in the time stamps either way.
-    bool 暂停或继续();
-    bool 结束();
+    bool PauseOrContinue();
+    bool Stop();
     // "Canel", in every state but idle: the test is dropped. The window then resets the chart.
-    bool 取消();
+    bool Cancel();
 
     // Every normal reply's texts, after the labels show them: the last good unit and limits
     // are kept, for a save after the labels have been blanked.
-    void 记录应答(const ShownTexts& 显示);
+    void NoteReply(const ShownTexts& shown);
     // The sample step, for every normal reply: while the test runs, stores the reading the
     // LED shows and returns the chart points to add (the limits are the reply's). Raises
     // ConversionError, storing nothing, when the text is no number. The sample that fills the
     // buffers stops the test and emits captureFull once.
-    std::optional<LivePoint> 采样(const QString& LED文本, double 上限, double 下限);
+    std::optional<LivePoint> TakeSample(const QString& ledText, double upperLimit,
+                                        double lowerLimit);
 
     // The list row Save would write now: the unit and limits shown (or, where a label is blank
     // or no number, those of the last good reply) and the extremes of the samples themselves.
     // Raises ConversionError when a limit has no number to fall back on.
-    TestHeader 表头(const ShownTexts& 显示, const QString& 保存时间) const;
+    MeasurementHeader HeaderFor(const ShownTexts& shown, const QString& savedAt) const;
     // Save, when paused or stopped: writes the test in one transaction and ends it. The state
     // stays until the database has committed; a failure raises DatabaseError or
     // ConversionError and leaves the test as it was, Save enabled, for another try. Progress is
     // reported during the write (so that the window may process events); meanwhile every
     // action is refused.
-    bool 保存(TestDatabase& 数据库, const ShownTexts& 显示,
-              const QDateTime& 时间 = QDateTime::currentDateTime(), const SaveProgress& 进度 = {});
+    bool Save(MeasurementDatabase& database, const ShownTexts& shown,
+              const QDateTime& time = QDateTime::currentDateTime(),
+              const SaveProgress& progress = {});
 
 signals:
     // After every change of the state (and of the buttons).
@@ -110,18 +114,18 @@ signals:
     void captureFull(const QString& message);
 
 private:
-    void 设状态(TestState 状态);
-    bool 可操作() const { return !F保存中; }
+    void SetState(MeasurementState state);
+    bool IsAvailable() const { return !FSaving; }
 
-    QLocale F区域;
-    TestState F状态 = TestState::Idle;
-    bool F保存中 = false;
+    QLocale FLocale;
+    MeasurementState FState = MeasurementState::Idle;
+    bool FSaving = false;
     qint64 FSID = 0;
-    TestTexts F文本;
-    CaptureBuffers F缓冲;
-    QString F有效单位;
-    std::optional<double> F有效上限;
-    std::optional<double> F有效下限;
+    MeasurementTexts FTexts;
+    CaptureBuffers FBuffers;
+    QString FLastGoodUnit;
+    std::optional<double> FLastGoodUpperLimit;
+    std::optional<double> FLastGoodLowerLimit;
 };
 
 } // namespace gauge

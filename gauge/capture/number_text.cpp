@@ -9,21 +9,21 @@ ConversionError::ConversionError(const QString& text)
           (QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"))
               .toStdString()) {}
 
-QLocale 数值区域(const QLocale& 区域) {
-    QLocale strict(区域);
+QLocale NumberLocale(const QLocale& locale) {
+    QLocale strict(locale);
     strict.setNumberOptions(strict.numberOptions() | QLocale::RejectGroupSeparator);
     return strict;
 }
 
-double 文本转数值(const QString& 文本, const QLocale& 区域) {
+double ParseDisplayNumber(const QString& text, const QLocale& locale) {
     // Display texts carry no group separator; accepting one would read "1.234" as 1234 under
     // a locale with a decimal comma.
-    if (!(区域.numberOptions() & QLocale::RejectGroupSeparator))
-        return 文本转数值(文本, 数值区域(区域));
+    if (!(locale.numberOptions() & QLocale::RejectGroupSeparator))
+        return ParseDisplayNumber(text, NumberLocale(locale));
     bool ok = false;
-    const double value = 区域.toDouble(文本, &ok);
+    const double value = locale.toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
-        throw ConversionError(文本);
+        throw ConversionError(text);
     return value;
 }
 

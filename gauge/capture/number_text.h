@@ -17,10 +17,10 @@ public:
 
 // The number a display text shows. Blanks around it are allowed; a blank text, a group
 // separator, "nan", "inf" and anything else that is no finite number raise ConversionError.
-double 文本转数值(const QString& 文本, const QLocale& 区域 = QLocale());
+double ParseDisplayNumber(const QString& text, const QLocale& locale = QLocale());
 
-// The locale as 文本转数值 reads with it. A caller that converts often (once per sample) keeps
-// one, so that no conversion has to copy the locale.
-QLocale 数值区域(const QLocale& 区域);
+// The locale as ParseDisplayNumber reads with it. A caller that converts often (once per sample)
+// keeps one, so that no conversion has to copy the locale.
+QLocale NumberLocale(const QLocale& locale);
 
 } // namespace gauge

@@ -10,13 +10,13 @@ constexpr double Margin = 0.02;
 
 } // namespace
 
-QCPRange 滚动到(const QCPRange& range, double x) {
+QCPRange ScrollTo(const QCPRange& range, double x) {
     if (!std::isfinite(x) || x <= range.upper)
         return range;
     return QCPRange(x - range.size(), x);
 }
 
-QCPRange 扩展到(const QCPRange& range, double v) {
+QCPRange WidenTo(const QCPRange& range, double v) {
     if (!std::isfinite(v) || range.contains(v))
         return range;
     QCPRange wider = range;

@@ -7,7 +7,7 @@
 
 namespace gauge {
 
-QCPRange 滚动到(const QCPRange& range, double x);
-QCPRange 扩展到(const QCPRange& range, double v);
+QCPRange ScrollTo(const QCPRange& range, double x);
+QCPRange WidenTo(const QCPRange& range, double v);
 
 } // namespace gauge

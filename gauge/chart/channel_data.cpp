@@ -5,15 +5,15 @@
 
 namespace gauge {
 
-double 可画值(double v) {
+double Drawable(double v) {
     return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
-void 追加点(QCPGraphDataContainer& data, double x, double v) {
+void AppendPoint(QCPGraphDataContainer& data, double x, double v) {
     data.add(QCPGraphData(x, v));
 }
 
-void 延长或追加(QCPGraphDataContainer& data, double x, double v) {
+void ExtendOrAppend(QCPGraphDataContainer& data, double x, double v) {
     // A run needs its first point and its latest one; only a run of two or more points at the
     // same value, reached in time order, moves its latest point along.
     if (data.size() >= 2) {
@@ -27,7 +27,7 @@ void 延长或追加(QCPGraphDataContainer& data, double x, double v) {
     data.add(QCPGraphData(x, v));
 }
 
-void 设为水平线(QCPGraphDataContainer& data, double first, double last, double v) {
+void SetLevel(QCPGraphDataContainer& data, double first, double last, double v) {
     QVector<QCPGraphData> points{QCPGraphData(first, v)};
     if (last != first)
         points.append(QCPGraphData(last, v));

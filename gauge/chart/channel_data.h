@@ -8,12 +8,12 @@
 namespace gauge {
 
 // Drawable value: an infinite value becomes a gap (NaN) like a missing one.
-double 可画值(double v);
+double Drawable(double v);
 
-void 追加点(QCPGraphDataContainer& data, double x, double v);
-void 延长或追加(QCPGraphDataContainer& data, double x, double v);
+void AppendPoint(QCPGraphDataContainer& data, double x, double v);
+void ExtendOrAppend(QCPGraphDataContainer& data, double x, double v);
 
 // A constant line at `v` from `first` to `last` (one point when they are equal).
-void 设为水平线(QCPGraphDataContainer& data, double first, double last, double v);
+void SetLevel(QCPGraphDataContainer& data, double first, double last, double v);
 
 } // namespace gauge

@@ -8,17 +8,17 @@
 namespace gauge {
 
 // The index by which the program addresses a channel.
-enum 通道 { 力值 = 0, 上限正, 上限负, 下限正, 下限负, 零刻度 };
-inline constexpr std::size_t 通道数 = 6;
+enum Channel { Force = 0, UpperPositive, UpperNegative, LowerPositive, LowerNegative, Zero };
+inline constexpr std::size_t ChannelCount = 6;
 
 struct ChannelStyle {
-    const char* 名称; // the channel's name, UTF-8
-    const char* 标题; // its title in the legend, UTF-8
-    QColor 颜色;
-    double 线宽;
-    bool 在图例中;
+    const char* Name;  // the channel's name, UTF-8
+    const char* Title; // its title in the legend, UTF-8
+    QColor Colour;
+    double Width;
+    bool InLegend;
 };
 
-const std::array<ChannelStyle, 通道数>& 通道样式();
+const std::array<ChannelStyle, ChannelCount>& StyleOf();
 
 } // namespace gauge

@@ -12,8 +12,8 @@
 namespace gauge {
 namespace {
 
-constexpr double 一小时 = 1.0 / 24.0; // the span the form starts with
-constexpr int 纵轴小刻度 = 2;
+constexpr double OneHour = 1.0 / 24.0; // the span the form starts with
+constexpr int ValueSubTicks = 2;
 
 const QColor Backdrop(30, 30, 30);
 const QColor Ink(220, 220, 220);
@@ -21,8 +21,10 @@ const QColor AxisPen(160, 160, 160);
 const QColor GridPen(75, 75, 75);
 
 // What each channel carries for one reading: the reading, +upper, -upper, +lower, -lower, 0.
-std::array<double, 通道数> ChannelValues(double 读数, double 上限, double 下限) {
-    return {可画值(读数), 可画值(上限), 可画值(-上限), 可画值(下限), 可画值(-下限), 0.0};
+std::array<double, ChannelCount> ChannelValues(double reading, double upperLimit,
+                                               double lowerLimit) {
+    return {Drawable(reading),    Drawable(upperLimit),  Drawable(-upperLimit),
+            Drawable(lowerLimit), Drawable(-lowerLimit), 0.0};
 }
 
 void StyleAxis(QCPAxis& axis) {
@@ -38,7 +40,7 @@ void StyleAxis(QCPAxis& axis) {
 } // namespace
 
 CurveChart::CurveChart(QWidget* parent, const QLocale& locale)
-    : QCustomPlot(parent), FLocale(locale), FAutoX(0.0, 一小时), FAutoY(-10.0, 10.0) {
+    : QCustomPlot(parent), FLocale(locale), FAutoX(0.0, OneHour), FAutoY(-10.0, 10.0) {
     setObjectName(QStringLiteral("曲线显示"));
     setAccessibleName(QStringLiteral("Curve chart"));
     setAccessibleDescription(QStringLiteral("曲线显示"));
@@ -47,7 +49,7 @@ CurveChart::CurveChart(QWidget* parent, const QLocale& locale)
 
     SetUpLook();
     SetUpChannels();
-    FHover = std::make_unique<HoverReadout>(*this, *FGraphs[力值], FLocale);
+    FHover = std::make_unique<HoverReadout>(*this, *FGraphs[Force], FLocale);
 
     // Zoom and pan: the wheel zooms time (values over the value axis), a drag pans both.
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
@@ -80,7 +82,7 @@ void CurveChart::SetUpLook() {
     const int halfLabel =
         QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("000:00:00")) / 2;
     axisRect()->setMinimumMargins(QMargins(0, 0, halfLabel + 4, 0));
-    yAxis->setTicker(QSharedPointer<MinorTickTicker>::create(纵轴小刻度));
+    yAxis->setTicker(QSharedPointer<MinorTickTicker>::create(ValueSubTicks));
 
     FTitle = new QCPTextElement(this, QStringLiteral("    "));
     FTitle->setTextColor(Ink);
@@ -99,60 +101,60 @@ void CurveChart::SetUpLook() {
 }
 
 void CurveChart::SetUpChannels() {
-    for (std::size_t i = 0; i < 通道数; ++i) {
-        const ChannelStyle& style = 通道样式()[i];
+    for (std::size_t i = 0; i < ChannelCount; ++i) {
+        const ChannelStyle& style = StyleOf()[i];
         QCPGraph* graph = addGraph(xAxis, yAxis);
-        graph->setObjectName(QString::fromUtf8(style.名称));
-        graph->setName(QString::fromUtf8(style.标题));
-        graph->setPen(QPen(style.颜色, style.线宽));
-        if (!style.在图例中)
+        graph->setObjectName(QString::fromUtf8(style.Name));
+        graph->setName(QString::fromUtf8(style.Title));
+        graph->setPen(QPen(style.Colour, style.Width));
+        if (!style.InLegend)
             graph->removeFromLegend();
         FGraphs[i] = graph;
     }
 }
 
-QString CurveChart::标题() const {
+QString CurveChart::Title() const {
     return FTitle->text();
 }
 
-void CurveChart::清除曲线() {
+void CurveChart::Clear() {
     for (QCPGraph* graph : FGraphs)
         graph->data()->clear();
-    FHover->隐藏();
-    设置X轴最小值(0.0);
-    设置X轴跨度(清除后X跨度);
+    FHover->Hide();
+    SetXMin(0.0);
+    SetXSpan(ClearedXSpan);
 }
 
-void CurveChart::重置测试曲线(double 当前上限) {
-    清除曲线();
-    设置Y轴最小值(-1.2 * 当前上限);
-    设置Y轴跨度(2.4 * 当前上限);
+void CurveChart::ResetForMeasurement(double upperLimit) {
+    Clear();
+    SetYMin(-1.2 * upperLimit);
+    SetYSpan(2.4 * upperLimit);
 }
 
-void CurveChart::设置X轴最小值(double 最小值) {
-    SetAutoRange(FAutoX, QCPRange(最小值, 最小值 + FAutoX.size()));
+void CurveChart::SetXMin(double min) {
+    SetAutoRange(FAutoX, QCPRange(min, min + FAutoX.size()));
 }
 
-void CurveChart::设置X轴跨度(double 跨度) {
-    SetAutoRange(FAutoX, QCPRange(FAutoX.lower, 跨度 > 0 ? FAutoX.lower + 跨度 : FAutoX.lower));
+void CurveChart::SetXSpan(double span) {
+    SetAutoRange(FAutoX, QCPRange(FAutoX.lower, span > 0 ? FAutoX.lower + span : FAutoX.lower));
 }
 
-void CurveChart::设置X轴(double 最小值, double 跨度) {
-    设置X轴最小值(最小值);
-    设置X轴跨度(跨度);
+void CurveChart::SetXRange(double min, double span) {
+    SetXMin(min);
+    SetXSpan(span);
 }
 
-void CurveChart::设置Y轴最小值(double 最小值) {
-    SetAutoRange(FAutoY, QCPRange(最小值, 最小值 + FAutoY.size()));
+void CurveChart::SetYMin(double min) {
+    SetAutoRange(FAutoY, QCPRange(min, min + FAutoY.size()));
 }
 
-void CurveChart::设置Y轴跨度(double 跨度) {
-    SetAutoRange(FAutoY, QCPRange(FAutoY.lower, 跨度 > 0 ? FAutoY.lower + 跨度 : FAutoY.lower));
+void CurveChart::SetYSpan(double span) {
+    SetAutoRange(FAutoY, QCPRange(FAutoY.lower, span > 0 ? FAutoY.lower + span : FAutoY.lower));
 }
 
-void CurveChart::设置Y轴(double 最小值, double 跨度) {
-    设置Y轴最小值(最小值);
-    设置Y轴跨度(跨度);
+void CurveChart::SetYRange(double min, double span) {
+    SetYMin(min);
+    SetYSpan(span);
 }
 
 void CurveChart::SetAutoRange(QCPRange& axis, const QCPRange& wanted) {
@@ -173,38 +175,38 @@ void CurveChart::ApplyRanges() {
     replot(rpQueuedReplot);
 }
 
-void CurveChart::加入样本(double x, double 读数, double 上限, double 下限) {
+void CurveChart::AddSample(double x, double reading, double upperLimit, double lowerLimit) {
     if (!std::isfinite(x))
         return;
-    const std::array<double, 通道数> values = ChannelValues(读数, 上限, 下限);
-    追加点(*FGraphs[力值]->data(), x, values[力值]);
-    for (std::size_t i = 上限正; i < 通道数; ++i)
-        延长或追加(*FGraphs[i]->data(), x, values[i]);
+    const std::array<double, ChannelCount> values = ChannelValues(reading, upperLimit, lowerLimit);
+    AppendPoint(*FGraphs[Force]->data(), x, values[Force]);
+    for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
+        ExtendOrAppend(*FGraphs[i]->data(), x, values[i]);
 
-    FAutoX = 滚动到(FAutoX, x);
+    FAutoX = ScrollTo(FAutoX, x);
     for (const double v : values)
-        FAutoY = 扩展到(FAutoY, v);
+        FAutoY = WidenTo(FAutoY, v);
     ApplyRanges();
 }
 
-void CurveChart::加入复查点(double x, double 读数, double 上限, double 下限) {
-    加入样本(x, 读数, 上限, 下限);
+void CurveChart::AddReplayPoint(double x, double reading, double upperLimit, double lowerLimit) {
+    AddSample(x, reading, upperLimit, lowerLimit);
 }
 
-void CurveChart::绘制测试(std::span<const double> x, std::span<const double> 读数, double 上限,
-                          double 下限) {
-    const std::size_t rows = std::min(x.size(), 读数.size());
+void CurveChart::DrawMeasurement(std::span<const double> x, std::span<const double> reading,
+                                 double upperLimit, double lowerLimit) {
+    const std::size_t rows = std::min(x.size(), reading.size());
     QVector<QCPGraphData> track;
     track.reserve(static_cast<qsizetype>(rows));
     for (std::size_t i = 0; i < rows; ++i)
         if (std::isfinite(x[i]))
-            track.append(QCPGraphData(x[i], 可画值(读数[i])));
+            track.append(QCPGraphData(x[i], Drawable(reading[i])));
     const bool sorted =
         std::is_sorted(track.cbegin(), track.cend(), qcpLessThanSortKey<QCPGraphData>);
-    FGraphs[力值]->data()->set(track, sorted);
-    FHover->隐藏();
+    FGraphs[Force]->data()->set(track, sorted);
+    FHover->Hide();
     if (track.isEmpty()) {
-        for (std::size_t i = 上限正; i < 通道数; ++i)
+        for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
             FGraphs[i]->data()->clear();
         ApplyRanges();
         return;
@@ -213,41 +215,41 @@ void CurveChart::绘制测试(std::span<const double> x, std::span<const double>
     // The limit and zero lines span the rows' times.
     const auto [first, last] =
         std::minmax_element(track.cbegin(), track.cend(), qcpLessThanSortKey<QCPGraphData>);
-    const std::array<double, 通道数> lines = ChannelValues(0.0, 上限, 下限);
-    for (std::size_t i = 上限正; i < 通道数; ++i)
-        设为水平线(*FGraphs[i]->data(), first->key, last->key, lines[i]);
+    const std::array<double, ChannelCount> lines = ChannelValues(0.0, upperLimit, lowerLimit);
+    for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
+        SetLevel(*FGraphs[i]->data(), first->key, last->key, lines[i]);
 
     // Tracked as if the rows had come one by one: the latest in view, every value shown.
-    FAutoX = 滚动到(FAutoX, last->key);
+    FAutoX = ScrollTo(FAutoX, last->key);
     bool anyValue = false;
-    const QCPRange values = FGraphs[力值]->data()->valueRange(anyValue);
+    const QCPRange values = FGraphs[Force]->data()->valueRange(anyValue);
     if (anyValue) {
-        FAutoY = 扩展到(FAutoY, values.lower);
-        FAutoY = 扩展到(FAutoY, values.upper);
+        FAutoY = WidenTo(FAutoY, values.lower);
+        FAutoY = WidenTo(FAutoY, values.upper);
     }
-    for (std::size_t i = 上限正; i < 通道数; ++i)
-        FAutoY = 扩展到(FAutoY, lines[i]);
+    for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
+        FAutoY = WidenTo(FAutoY, lines[i]);
     ApplyRanges();
 }
 
-void CurveChart::恢复自动范围() {
+void CurveChart::RestoreAutoRange() {
     FManualView = false;
-    FHover->隐藏();
+    FHover->Hide();
     ApplyRanges();
 }
 
-QString CurveChart::悬停读数() const {
-    return FHover->文本();
+QString CurveChart::HoverText() const {
+    return FHover->Text();
 }
 
 void CurveChart::mouseMoveEvent(QMouseEvent* event) {
     QCustomPlot::mouseMoveEvent(event);
-    FHover->跟随(event->position());
+    FHover->Follow(event->position());
 }
 
 void CurveChart::mouseDoubleClickEvent(QMouseEvent* event) {
     QCustomPlot::mouseDoubleClickEvent(event);
-    恢复自动范围();
+    RestoreAutoRange();
 }
 
 void CurveChart::wheelEvent(QWheelEvent* event) {
@@ -255,11 +257,11 @@ void CurveChart::wheelEvent(QWheelEvent* event) {
     const bool overValues = event->position().x() < axisRect()->left();
     axisRect()->setRangeZoom(overValues ? Qt::Vertical : Qt::Horizontal);
     QCustomPlot::wheelEvent(event);
-    FHover->跟随(event->position());
+    FHover->Follow(event->position());
 }
 
 void CurveChart::leaveEvent(QEvent* event) {
-    FHover->隐藏();
+    FHover->Hide();
     QCustomPlot::leaveEvent(event);
 }
 

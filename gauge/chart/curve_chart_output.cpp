@@ -13,7 +13,7 @@
 
 namespace gauge {
 
-bool CurveChart::保存JPEG(const QString& path) {
+bool CurveChart::SaveJpeg(const QString& path) {
     const QImage picture = [this] {
         const HoverReadout::Suspension hidden(*FHover);
         return toPixmap(width(), height()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -39,7 +39,7 @@ bool CurveChart::保存JPEG(const QString& path) {
     return true;
 }
 
-void CurveChart::打印到(QPainter& painter, const QRectF& page) {
+void CurveChart::PrintTo(QPainter& painter, const QRectF& page) {
     const QSize size = this->size();
     if (size.isEmpty() || page.isEmpty())
         return;
@@ -62,26 +62,26 @@ void CurveChart::打印到(QPainter& painter, const QRectF& page) {
     painter.restore();
 }
 
-void CurveChart::打印到(QPrinter& printer) {
+void CurveChart::PrintTo(QPrinter& printer) {
     QPainter painter(&printer);
     if (!painter.isActive())
         return;
-    打印到(painter, QRectF(QPointF(0, 0),
-                           printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+    PrintTo(painter, QRectF(QPointF(0, 0),
+                            printer.pageLayout().paintRectPixels(printer.resolution()).size()));
 }
 
-QPrintPreviewDialog* CurveChart::创建打印预览(QWidget* parent) {
+QPrintPreviewDialog* CurveChart::CreatePrintPreview(QWidget* parent) {
     auto* dialog = new QPrintPreviewDialog(parent);
     QPrinter* printer = dialog->printer();
     printer->setDocName(QStringLiteral("Untitled"));
     printer->setPageMargins(QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch);
     connect(dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { 打印到(*target); });
+            [this](QPrinter* target) { PrintTo(*target); });
     return dialog;
 }
 
-void CurveChart::打印预览(QWidget* parent) {
-    const QPointer<QPrintPreviewDialog> dialog = 创建打印预览(parent);
+void CurveChart::PrintPreview(QWidget* parent) {
+    const QPointer<QPrintPreviewDialog> dialog = CreatePrintPreview(parent);
     dialog->exec();
     delete dialog.data();
 }

@@ -32,7 +32,7 @@ QString TwoDigits(long long value) {
 
 } // namespace
 
-QString 经过时间文本(double seconds, int decimals, const QLocale& locale) {
+QString ElapsedTimeText(double seconds, int decimals, const QLocale& locale) {
     if (!std::isfinite(seconds))
         return QStringLiteral("--:--:--");
     decimals = std::clamp(decimals, 0, 3);
@@ -56,27 +56,27 @@ double ElapsedTimeTicker::StepFor(double spanSeconds, int tickCount) {
     for (const NiceStep& step : Steps)
         if (step.seconds >= wanted)
             return step.seconds;
-    const double days = wanted / 每天秒数;
+    const double days = wanted / SecondsPerDay;
     const double magnitude = std::pow(10.0, std::floor(std::log10(days)));
     for (const double mantissa : {1.0, 2.0, 5.0})
         if (mantissa * magnitude >= days)
-            return mantissa * magnitude * 每天秒数;
-    return 10.0 * magnitude * 每天秒数;
+            return mantissa * magnitude * SecondsPerDay;
+    return 10.0 * magnitude * SecondsPerDay;
 }
 
 double ElapsedTimeTicker::getTickStep(const QCPRange& range) {
-    const double step = StepFor(range.size() * 每天秒数, mTickCount);
+    const double step = StepFor(range.size() * SecondsPerDay, mTickCount);
     FDecimals = DecimalsFor(step);
-    return step / 每天秒数;
+    return step / SecondsPerDay;
 }
 
 int ElapsedTimeTicker::getSubTickCount(double tickStep) {
-    const double seconds = tickStep * 每天秒数;
+    const double seconds = tickStep * SecondsPerDay;
     for (const NiceStep& step : Steps)
         if (std::abs(step.seconds - seconds) <= step.seconds * 1e-6)
             return step.minorTicks;
     // Several days: steps of 1 or 5 days split in fifths, of 2 days in halves.
-    return std::abs(getMantissa(seconds / 每天秒数) - 2.0) < 1e-6 ? 1 : 4;
+    return std::abs(getMantissa(seconds / SecondsPerDay) - 2.0) < 1e-6 ? 1 : 4;
 }
 
 QVector<double> ElapsedTimeTicker::createTickVector(double tickStep, const QCPRange& range) {
@@ -92,7 +92,7 @@ QVector<double> ElapsedTimeTicker::createTickVector(double tickStep, const QCPRa
 }
 
 QString ElapsedTimeTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {
-    return 经过时间文本(tick * 每天秒数, FDecimals, locale);
+    return ElapsedTimeText(tick * SecondsPerDay, FDecimals, locale);
 }
 
 } // namespace gauge

@@ -12,7 +12,7 @@ namespace gauge {
 
 // "hh:mm:ss" of an elapsed time in seconds, with `decimals` (0 to 3) digits of the second after
 // the locale's decimal point. Hours keep counting past a day; a time before 0 gets a "-".
-QString 经过时间文本(double seconds, int decimals = 0, const QLocale& locale = QLocale());
+QString ElapsedTimeText(double seconds, int decimals = 0, const QLocale& locale = QLocale());
 
 // Steps of whole seconds, minutes, hours or days that a clock reader expects (no 7 s or 40 min
 // steps); a zoom below one second shows tenths, hundredths or thousandths of it.

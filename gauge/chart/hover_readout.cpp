@@ -41,10 +41,10 @@ HoverReadout::HoverReadout(QCustomPlot& plot, QCPGraph& track, const QLocale& lo
     FText->setVisible(false);
 }
 
-void HoverReadout::跟随(const QPointF& pixel) {
+void HoverReadout::Follow(const QPointF& pixel) {
     QCPAxisRect* rect = FPlot.axisRect();
     if (!rect->rect().contains(pixel.toPoint())) {
-        隐藏();
+        Hide();
         return;
     }
     QCPAxis* time = rect->axis(QCPAxis::atBottom);
@@ -73,14 +73,15 @@ void HoverReadout::Show(double key, double value, int valueDecimals, bool onCurv
     const QString valueText = valueDecimals < 0
                                   ? FLocale.toString(value, 'f', QLocale::FloatingPointShortest)
                                   : FLocale.toString(value, 'f', valueDecimals);
-    FText->setText(经过时间文本(key * 每天秒数, 1, FLocale) + QStringLiteral("  ") + valueText);
+    FText->setText(ElapsedTimeText(key * SecondsPerDay, 1, FLocale) + QStringLiteral("  ") +
+                   valueText);
     FText->setVisible(true);
     FMarker->position->setCoords(key, value);
     FMarker->setVisible(onCurve);
     Refresh();
 }
 
-void HoverReadout::隐藏() {
+void HoverReadout::Hide() {
     if (!FText->visible() && !FMarker->visible())
         return;
     FText->setVisible(false);
@@ -88,11 +89,11 @@ void HoverReadout::隐藏() {
     Refresh();
 }
 
-bool HoverReadout::可见() const {
+bool HoverReadout::IsVisible() const {
     return FText->visible();
 }
 
-QString HoverReadout::文本() const {
+QString HoverReadout::Text() const {
     return FText->visible() ? FText->text() : QString();
 }
 

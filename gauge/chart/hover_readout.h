@@ -15,11 +15,11 @@ class HoverReadout {
 public:
     HoverReadout(QCustomPlot& plot, QCPGraph& track, const QLocale& locale);
 
-    void 跟随(const QPointF& pixel);
-    void 隐藏();
-    bool 可见() const;
+    void Follow(const QPointF& pixel);
+    void Hide();
+    bool IsVisible() const;
     // "00:01:23.4  12.3"; empty while hidden.
-    QString 文本() const;
+    QString Text() const;
 
     // Hides the readout for the life of the object (for pictures and printing), then restores
     // it as it was.

@@ -24,23 +24,23 @@ std::optional<ExportCell> ReadWith(const QString& text, const QLocale& locale) {
 
 ExportCell ExportCell::Integer(qint64 value) {
     ExportCell cell;
-    cell.类型 = Kind::Integer;
-    cell.整数 = value;
+    cell.Type = Kind::Integer;
+    cell.IntegerValue = value;
     return cell;
 }
 
 ExportCell ExportCell::Number(double value, int decimals) {
     ExportCell cell;
-    cell.类型 = Kind::Number;
-    cell.数值 = value;
-    cell.小数位 = decimals;
+    cell.Type = Kind::Number;
+    cell.NumberValue = value;
+    cell.Decimals = decimals;
     return cell;
 }
 
 ExportCell ExportCell::Text(const QString& text) {
     ExportCell cell;
-    cell.类型 = Kind::Text;
-    cell.文本 = text;
+    cell.Type = Kind::Text;
+    cell.TextValue = text;
     return cell;
 }
 
@@ -64,14 +64,15 @@ SampleCells::SampleCells(std::span<const ExportColumn> columns, const QLocale& l
     if (columns.empty())
         throw ExportError(QStringLiteral("No column is chosen: choose at least one column."));
     for (const ExportColumn& column : columns) {
-        if (column.字段 == QLatin1String("PID"))
+        if (column.Field == QLatin1String("PID"))
             FFields.push_back(Field::PID);
-        else if (column.字段 == QStringLiteral("测试时间"))
+        else if (column.Field == QStringLiteral("测试时间"))
             FFields.push_back(Field::Time);
-        else if (column.字段 == QStringLiteral("测试数据"))
+        else if (column.Field == QStringLiteral("测试数据"))
             FFields.push_back(Field::Reading);
         else
-            throw ExportError(QStringLiteral("The samples have no field \"%1\".").arg(column.字段));
+            throw ExportError(
+                QStringLiteral("The samples have no field \"%1\".").arg(column.Field));
     }
     FCells.resize(FFields.size());
 }
@@ -84,7 +85,7 @@ std::span<const ExportCell> SampleCells::Of(const SampleRow& row) {
             break;
         case Field::Time:
         case Field::Reading: {
-            const QString& text = FFields[i] == Field::Time ? row.测试时间 : row.测试数据;
+            const QString& text = FFields[i] == Field::Time ? row.Time : row.Reading;
             // A text that is no number (a display showing "OL") is exported as it stands.
             FCells[i] = FRead(text).value_or(ExportCell::Text(text));
             break;
@@ -95,17 +96,18 @@ std::span<const ExportCell> SampleCells::Of(const SampleRow& row) {
 }
 
 CellText::CellText(const ValueFormats& formats)
-    : FInteger(formats.整数格式), FFloat(formats.小数格式), FStatistics(QStringLiteral("0.###")),
-      FDecimalSeparator(formats.小数分隔符), FGroupSeparator(formats.千位分隔符) {}
+    : FInteger(formats.IntegerPattern), FFloat(formats.FloatPattern),
+      FStatistics(QStringLiteral("0.###")), FDecimalSeparator(formats.DecimalSeparator),
+      FGroupSeparator(formats.GroupSeparator) {}
 
 QString CellText::operator()(const ExportCell& cell) const {
-    switch (cell.类型) {
+    switch (cell.Type) {
     case ExportCell::Kind::Integer:
-        return FInteger.Format(cell.整数, FDecimalSeparator, FGroupSeparator);
+        return FInteger.Format(cell.IntegerValue, FDecimalSeparator, FGroupSeparator);
     case ExportCell::Kind::Number:
-        return FFloat.Format(cell.数值, cell.小数位, FDecimalSeparator, FGroupSeparator);
+        return FFloat.Format(cell.NumberValue, cell.Decimals, FDecimalSeparator, FGroupSeparator);
     case ExportCell::Kind::Text:
-        return cell.文本;
+        return cell.TextValue;
     case ExportCell::Kind::Empty:
         break;
     }

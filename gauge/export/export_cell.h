@@ -3,8 +3,8 @@
 // numbers, and the text a cell is written as in the text formats.
 
 #include "export_settings.h"
+#include "measurement.h"
 #include "number_pattern.h"
-#include "test_record.h"
 
 #include <QLocale>
 #include <QString>
@@ -17,18 +17,18 @@ namespace gauge {
 struct ExportCell {
     enum class Kind { Empty, Integer, Number, Text };
 
-    Kind 类型 = Kind::Empty;
-    qint64 整数 = 0;
-    double 数值 = 0.0;
-    int 小数位 = 0; // decimals of the stored text, kept when the number is written
-    QString 文本;
+    Kind Type = Kind::Empty;
+    qint64 IntegerValue = 0;
+    double NumberValue = 0.0;
+    int Decimals = 0; // decimals of the stored text, kept when the number is written
+    QString TextValue;
 
     static ExportCell Integer(qint64 value);
     static ExportCell Number(double value, int decimals);
     static ExportCell Text(const QString& text);
 
-    bool IsNumber() const { return 类型 == Kind::Integer || 类型 == Kind::Number; }
-    double AsDouble() const { return 类型 == Kind::Integer ? double(整数) : 数值; }
+    bool IsNumber() const { return Type == Kind::Integer || Type == Kind::Number; }
+    double AsDouble() const { return Type == Kind::Integer ? double(IntegerValue) : NumberValue; }
 };
 
 // Reads stored number texts with the user's locale, or failing that with the C locale. Stored
@@ -48,8 +48,8 @@ private:
 
 // A column of the export: a field of the stored samples and its title in the file.
 struct ExportColumn {
-    QString 字段; // "PID", "测试时间" or "测试数据"
-    QString 标题;
+    QString Field; // "PID", "测试时间" or "测试数据"
+    QString Title;
 
     bool operator==(const ExportColumn&) const = default;
 };

@@ -51,7 +51,7 @@ std::span<const ExportFormatInfo> ExportFormats() {
 
 const ExportFormatInfo& FormatInfo(ExportFormat format) {
     for (const ExportFormatInfo& info : Formats()) {
-        if (info.格式 == format)
+        if (info.Format == format)
             return info;
     }
     return Formats().front();

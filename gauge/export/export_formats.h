@@ -12,11 +12,11 @@ namespace gauge {
 enum class ExportFormat { Xlsx, Csv, Text, Html, Xml, Pdf, PdfReport, Odt, Rtf, Sqlite };
 
 struct ExportFormatInfo {
-    ExportFormat 格式;
-    QString 名称;   // as the format list shows it
-    QString 扩展名; // without the dot
+    ExportFormat Format;
+    QString Name;      // as the format list shows it
+    QString Extension; // without the dot
     // The most lines a file of the format holds, header lines and column titles included.
-    qint64 最多行数;
+    qint64 MaxLines;
 };
 
 // Every format, in the order the format list shows them.

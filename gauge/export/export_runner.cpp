@@ -48,10 +48,10 @@ void ExportRunner::Start(const QString& databasePath, qint64 SID, ExportJob job)
     FResult = {};
     FError.clear();
     // Only the report shows the chart: no other format pays for its picture.
-    if (job.图表 && job.格式 == ExportFormat::PdfReport)
-        job.图表 = RecordedChart(job.图表, ChartSize());
+    if (job.Chart && job.Format == ExportFormat::PdfReport)
+        job.Chart = RecordedChart(job.Chart, ChartSize());
     else
-        job.图表 = nullptr;
+        job.Chart = nullptr;
 
     FThread.reset(QThread::create([this, databasePath, SID, job = std::move(job)] {
         int lastPercent = -1;
@@ -68,8 +68,8 @@ void ExportRunner::Start(const QString& databasePath, qint64 SID, ExportJob job)
             if (!QFileInfo::exists(databasePath))
                 throw ExportError(
                     QStringLiteral("The test database %1 cannot be found.").arg(databasePath));
-            const TestDatabase source(databasePath, job.区域);
-            FResult = ExportTest(source, SID, job, progress, &FCancel);
+            const MeasurementDatabase source(databasePath, job.Locale);
+            FResult = ExportMeasurement(source, SID, job, progress, &FCancel);
         } catch (const ExportError& error) {
             FError = error.Message();
         } catch (const std::exception& error) {
@@ -89,7 +89,7 @@ void ExportRunner::Finished() {
         return;
     FThread->wait();
     FThread.reset();
-    emit finished(FResult.已写, FResult.行数, FError);
+    emit finished(FResult.Written, FResult.RowCount, FError);
 }
 
 } // namespace gauge

@@ -3,7 +3,7 @@
 // window stays responsive and a long export can be cancelled. Progress and the outcome come
 // back as signals on the thread that started it.
 
-#include "test_export.h"
+#include "measurement_export.h"
 
 #include <QObject>
 #include <QThread>

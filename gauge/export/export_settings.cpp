@@ -19,37 +19,37 @@ bool HasDigit(const QString& text) {
 }
 
 void CheckFont(const FontSetting& font, const QString& what) {
-    if (font.字体.trimmed().isEmpty())
+    if (font.Family.trimmed().isEmpty())
         Refuse(QStringLiteral("The %1 has no name.").arg(what));
-    if (font.像素 < 1 || font.像素 > 400)
+    if (font.Pixels < 1 || font.Pixels > 400)
         Refuse(QStringLiteral("The size of the %1 must lie between 1 and 400 pixels.").arg(what));
 }
 
 } // namespace
 
 void ExportSettings::Validate() const {
-    if (格式.小数分隔符.isEmpty())
+    if (Values.DecimalSeparator.isEmpty())
         Refuse(QStringLiteral("The decimal separator must not be empty."));
-    if (HasDigit(格式.小数分隔符) || HasDigit(格式.千位分隔符))
+    if (HasDigit(Values.DecimalSeparator) || HasDigit(Values.GroupSeparator))
         Refuse(QStringLiteral("A separator must not be a digit."));
-    if (格式.小数分隔符 == 格式.千位分隔符)
+    if (Values.DecimalSeparator == Values.GroupSeparator)
         Refuse(QStringLiteral("The decimal and thousand separators must differ."));
-    NumberPattern{格式.整数格式};
-    NumberPattern{格式.小数格式};
-    if (CSV分隔符.isEmpty() || CSV分隔符.contains(QLatin1Char('"')) ||
-        CSV分隔符.contains(QLatin1Char('\r')) || CSV分隔符.contains(QLatin1Char('\n')))
+    NumberPattern{Values.IntegerPattern};
+    NumberPattern{Values.FloatPattern};
+    if (CsvSeparator.isEmpty() || CsvSeparator.contains(QLatin1Char('"')) ||
+        CsvSeparator.contains(QLatin1Char('\r')) || CsvSeparator.contains(QLatin1Char('\n')))
         Refuse(QStringLiteral("The CSV separator must be a character other than a quote or a line "
                               "break."));
-    if (!(XLSX默认行高 > 0.0 && XLSX默认行高 <= 409.0))
+    if (!(XlsxRowHeight > 0.0 && XlsxRowHeight <= 409.0))
         Refuse(QStringLiteral("The row height must lie between 0 and 409 points."));
-    if (表名.trimmed().isEmpty())
+    if (TableName.trimmed().isEmpty())
         Refuse(QStringLiteral("The table name must not be empty."));
-    for (const double margin : {左边距, 右边距, 上边距, 下边距}) {
+    for (const double margin : {LeftMargin, RightMargin, TopMargin, BottomMargin}) {
         if (!(margin >= 0.0 && margin <= 5.0))
             Refuse(QStringLiteral("A page margin must lie between 0 and 5 inches."));
     }
-    CheckFont(XLSX字体, QStringLiteral("spreadsheet font"));
-    CheckFont(文档字体, QStringLiteral("document font"));
+    CheckFont(XlsxFont, QStringLiteral("spreadsheet font"));
+    CheckFont(DocumentFont, QStringLiteral("document font"));
 }
 
 } // namespace gauge

@@ -6,8 +6,8 @@
 
 #include "export_cell.h"
 #include "export_settings.h"
-#include "test_record.h"
-#include "test_statistics.h"
+#include "measurement.h"
+#include "measurement_statistics.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -26,15 +26,16 @@ using ChartPainter = std::function<void(QPainter&, const QRectF&)>;
 
 // What a file holds besides its rows.
 struct ExportDocument {
-    std::vector<ExportColumn> 列;
-    QStringList 表头行; // written above the column titles
-    QString 工作表标题; // the sheet's name in a workbook, the title of a document
-    ExportSettings 设置;
-    TestHeader 测试;
-    qint64 行数 = 0;                    // rows that will follow
-    std::optional<TestStatistics> 统计; // given to writers that want it before the rows
-    ChartPainter 图表;
-    QLocale 区域; // the user's locale, for the texts the database stores in it
+    std::vector<ExportColumn> Columns;
+    QStringList HeaderLines; // written above the column titles
+    QString SheetTitle;      // the sheet's name in a workbook, the title of a document
+    ExportSettings Settings;
+    MeasurementHeader Measurement;
+    qint64 RowCount = 0; // rows that will follow
+    std::optional<MeasurementStatistics>
+        Statistics; // given to writers that want it before the rows
+    ChartPainter Chart;
+    QLocale Locale; // the user's locale, for the texts the database stores in it
 };
 
 class ExportWriter {
@@ -47,7 +48,7 @@ public:
     // Each raises ExportError when the file cannot be written.
     virtual void Begin(const QString& path, const ExportDocument& document) = 0;
     virtual void WriteRow(std::span<const ExportCell> cells) = 0;
-    virtual void Finish(const TestStatistics& statistics) = 0;
+    virtual void Finish(const MeasurementStatistics& statistics) = 0;
 };
 
 } // namespace gauge

@@ -7,32 +7,33 @@
 namespace gauge {
 namespace {
 
-CurveChart& 放入图表(MainWindow& 窗, const QLocale& 区域) {
-    auto* 图表 = new CurveChart(nullptr, 区域);
-    窗.SetChart(图表);
-    return *图表;
+CurveChart& PutChart(MainWindow& window, const QLocale& locale) {
+    auto* chart = new CurveChart(nullptr, locale);
+    window.SetChart(chart);
+    return *chart;
 }
 
 } // namespace
 
 MainForm::MainForm(ErrorDisplay& errors, MessageBoxes& boxes, const QString& databasePath,
                    const QLocale& locale)
-    : F数据库(databasePath, locale), F测试表(F数据库), F数据表2(F数据库), F测试(locale),
-      F主窗(boxes), F曲线显示(放入图表(F主窗, locale)), F设备(nullptr, locale),
-      F选中测试(F测试表, *F主窗.控件().RzDBGrid1), FFrm_New(boxes, errors, &F主窗),
-      FFrm_TongJi(&F主窗),
-      FQExport4Dialog1(&F主窗), F部件{locale,    boxes,    errors,   F数据库,     F测试表,
-                                      F选中测试, F数据表2, F主窗,    F曲线显示,   F设备,
-                                      F测试,     F重绘,    FFrm_New, FFrm_TongJi, FQExport4Dialog1},
-      F读数(F部件), F测试操作(F部件), F复查(F部件) {
-    F主窗.SetTestListModel(&F测试表);
-    F主窗.SetSampleModel(&F数据表2);
-    F选中测试.Select(0);
-    F主窗.SetPortNames(PortList());
+    : FDatabase(databasePath, locale), FMeasurementList(FDatabase), FSampleTable(FDatabase),
+      FSession(locale), FWindow(boxes), FChart(PutChart(FWindow, locale)), FLink(nullptr, locale),
+      FSelection(FMeasurementList, *FWindow.Controls().RzDBGrid1),
+      FFrm_New(boxes, errors, &FWindow), FFrm_TongJi(&FWindow),
+      FQExport4Dialog1(&FWindow), FParts{locale,           boxes,       errors,          FDatabase,
+                                         FMeasurementList, FSelection,  FSampleTable,    FWindow,
+                                         FChart,           FLink,       FSession,        FReplay,
+                                         FFrm_New,         FFrm_TongJi, FQExport4Dialog1},
+      FReadout(FParts), FCapture(FParts), FReview(FParts) {
+    FWindow.SetMeasurementListModel(&FMeasurementList);
+    FWindow.SetSampleModel(&FSampleTable);
+    FSelection.Select(0);
+    FWindow.SetPortNames(PortList());
     // Quitting closes the connection (and a simulated gauge with it).
-    F主窗.SetCloseHook([this] { F设备.GoOffline(); });
-    F曲线显示.清除曲线();
-    F主窗.FormCreate();
+    FWindow.SetCloseHook([this] { FLink.GoOffline(); });
+    FChart.Clear();
+    FWindow.FormCreate();
 }
 
 } // namespace gauge

@@ -14,11 +14,11 @@ class ReadoutHandlers : public QObject {
 public:
     explicit ReadoutHandlers(FormParts& parts, QObject* parent = nullptr);
 
-    void 按钮_联机Click();
-    void 按钮_脱机Click();
-    void 按钮_设置Click(std::uint16_t tag);
+    void OnlineClick();
+    void OfflineClick();
+    void KeyClick(std::uint16_t tag);
     // A normal reply has been decoded: the labels show it; while a test runs it is a sample.
-    void Modbus设备HoldingRegistersRead();
+    void ClientHoldingRegistersRead();
 
 private:
     FormParts& F;

@@ -23,32 +23,34 @@ class ReviewHandlers : public QObject {
 public:
     explicit ReviewHandlers(FormParts& parts, QObject* parent = nullptr);
 
-    void 菜单_查看图表Click();
-    void 菜单_重绘图表Click();
-    void 菜单_查看数据Click();
-    void 菜单_统计信息Click();
-    void 菜单_删除数据Click();
-    void 菜单_导出数据Click();
-    void 按钮_打印Click();
-    void 按钮_另存为Click();
+    void ViewGraphClick();
+    void RedrawClick();
+    void ViewDataClick();
+    void StatisticsClick();
+    void DeleteClick();
+    void ExportClick();
+    void PrintClick();
+    void SaveAsClick();
 
     // Asks where to save the chart's picture; empty when cancelled. Tests put in their own.
     using PictureFileChooser = std::function<QString(QWidget* parent)>;
-    void SetPictureFileChooser(PictureFileChooser chooser) { F选择图片文件 = std::move(chooser); }
+    void SetPictureFileChooser(PictureFileChooser chooser) {
+        FChoosePictureFile = std::move(chooser);
+    }
 
 private:
     // The selected test read once, its figures in the statistics dialog's cells.
-    std::shared_ptr<const ReviewData> 读取选中测试();
-    // 清除曲线, then the review scaling.
-    static void 复查坐标(CurveChart& 图表, const ReviewData& 数据);
-    void 显示计数和单位(const ReviewData& 数据);
+    std::shared_ptr<const ReviewData> ReadSelected();
+    // Clear, then the review scaling.
+    static void ApplyReviewScale(CurveChart& chart, const ReviewData& data);
+    void ShowCountAndUnit(const ReviewData& data);
     // The whole test at once on the chart, with its unit caption.
-    void 绘制(const ReviewData& 数据);
+    void Draw(const ReviewData& data);
     // The selected test as the review draws it, on a chart of its own, for the PDF report.
-    void 画复查图(qint64 SID, QPainter& 画笔, const QRectF& 区域) const;
+    void PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const;
 
     FormParts& F;
-    PictureFileChooser F选择图片文件;
+    PictureFileChooser FChoosePictureFile;
 };
 
 } // namespace gauge

@@ -1,8 +1,8 @@
 #pragma once
-// The gauge as the window sees it: one QObject that owns the connection `Modbus串口` and the
-// client `Modbus设备`, polls the gauge's 18 registers every 200 ms while online, decodes each
-// normal reply into the register map, sends the remote keys and reopens a port that went away.
-// It tells the window by signals; nothing the engine raises in its events leaves it.
+// The gauge as the window sees it: one QObject that owns the connection `Modbus串口` (FConnection)
+// and the client `Modbus设备` (FClient), polls the gauge's 18 registers every 200 ms while online,
+// decodes each normal reply into the register map, sends the remote keys and reopens a port that
+// went away. It tells the window by signals; nothing the engine raises in its events leaves it.
 //
 // Needs quelnet::TEngineScope and an EnginePump on the GUI thread; lives on that thread.
 
@@ -29,7 +29,7 @@ public:
     static constexpr int PollIntervalMs = 200;
     static constexpr int ReopenIntervalMs = 1500;
 
-    explicit GaugeLink(QObject* parent = nullptr, const QLocale& 区域 = QLocale());
+    explicit GaugeLink(QObject* parent = nullptr, const QLocale& locale = QLocale());
     // Unlinks the engine objects (client from connection, handlers cleared, connection closed)
     // and stops the simulated gauge before anything else goes.
     ~GaugeLink() override;
@@ -53,17 +53,17 @@ public:
     void PressKey(std::uint16_t code);
 
     // The texts, decimal places and limits of the last normal reply; kept across offline.
-    const RegisterMap& Map() const { return F寄存器映射; }
+    const RegisterMap& Map() const { return FMap; }
 
     // The gauge that "Simulated gauge" starts; the family's own unless set. Takes effect at the
     // next GoOnline.
-    void SetSimulatedGauge(const SimulatedGaugeSetup& setup) { F模拟设置 = setup; }
+    void SetSimulatedGauge(const SimulatedGaugeSetup& setup) { FSimulatedSetup = setup; }
     static SimulatedGaugeSetup DefaultSimulatedGauge();
 
     // The engine objects, for diagnostics and measurements. The link handles the connection's
     // OnLineLost and the client's OnHoldingRegistersRead; their other events are free.
-    quelnet::TModbusConnection& Connection() { return Modbus串口; }
-    quelnet::TModbusClient& Client() { return Modbus设备; }
+    quelnet::TModbusConnection& Connection() { return FConnection; }
+    quelnet::TModbusClient& Client() { return FClient; }
 
 signals:
     // After each normal reply has been decoded into Map().
@@ -77,25 +77,25 @@ signals:
     void errorOccurred(const QString& message);
 
 private:
-    void 通讯定时器Timer();
-    void 重开定时器Timer();
-    void Modbus设备HoldingRegistersRead(const quelnet::TTransactionInfo& info,
-                                        std::uint16_t regCount, const quelnet::TRegValues& values);
-    void Modbus串口LineLost();
+    void PollTimerTick();
+    void ReopenTimerTick();
+    void ClientHoldingRegistersRead(const quelnet::TTransactionInfo& info, std::uint16_t regCount,
+                                    const quelnet::TRegValues& values);
+    void ConnectionLineLost();
     // Runs `f` and reports what it raises, so that nothing crosses Qt's event loop.
     void Guarded(const std::function<void()>& f);
     void ReportError(std::exception_ptr error);
 
     // Declared first: the engine objects go before the timers and the map they use.
-    QTimer F通讯定时器;
+    QTimer FPollTimer;
     QTimer FReopenTimer;
-    RegisterMap F寄存器映射;
-    SimulatedGaugeSetup F模拟设置;
+    RegisterMap FMap;
+    SimulatedGaugeSetup FSimulatedSetup;
     QString FPortText;
     bool FOnline = false;
-    std::unique_ptr<SimulatedGauge> F模拟仪表;
-    quelnet::TModbusConnection Modbus串口;
-    quelnet::TModbusClient Modbus设备;
+    std::unique_ptr<SimulatedGauge> FSimulatedGauge;
+    quelnet::TModbusConnection FConnection;
+    quelnet::TModbusClient FClient;
 };
 
 } // namespace gauge

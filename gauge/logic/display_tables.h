@@ -8,10 +8,9 @@
 
 namespace gauge {
 
-std::string_view 型号前缀();
-std::optional<std::string_view> 量程文本(std::uint16_t 量程索引);
-std::optional<std::string_view> 单位文本(std::uint16_t 单位索引);
-std::optional<std::uint8_t> 根据量程和单位计算小数位数(std::uint16_t 量程索引,
-                                                       std::uint16_t 单位索引);
+std::string_view ModelPrefix();
+std::optional<std::string_view> CapacityText(std::uint16_t capacityIndex);
+std::optional<std::string_view> UnitText(std::uint16_t unitIndex);
+std::optional<std::uint8_t> DecimalPlaces(std::uint16_t capacityIndex, std::uint16_t unitIndex);
 
 } // namespace gauge

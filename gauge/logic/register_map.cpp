@@ -7,82 +7,84 @@
 namespace gauge {
 namespace {
 
-QString 转文本(std::string_view 表项) {
-    return QString::fromUtf8(表项.data(), static_cast<qsizetype>(表项.size()));
+QString ToQString(std::string_view entry) {
+    return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
 }
 
 } // namespace
 
-double 换算浮点数(std::uint16_t 高字, std::uint16_t 低字) {
-    return static_cast<double>(protocol::DecodeFloat(高字, 低字));
+double RegisterFloat(std::uint16_t high, std::uint16_t low) {
+    return static_cast<double>(protocol::DecodeFloat(high, low));
 }
 
-RegisterMap::RegisterMap(const QLocale& 区域) : F区域(区域) {
-    F区域.setNumberOptions(F区域.numberOptions() | QLocale::OmitGroupSeparator);
+RegisterMap::RegisterMap(const QLocale& locale) : FLocale(locale) {
+    FLocale.setNumberOptions(FLocale.numberOptions() | QLocale::OmitGroupSeparator);
 }
 
-void RegisterMap::解码应答(protocol::RegisterView 寄存器) {
+void RegisterMap::DecodeReply(protocol::RegisterView registers) {
     using namespace protocol;
-    const auto 值 = [&](std::size_t 起始) { return 换算浮点数(寄存器[起始], 寄存器[起始 + 1]); };
-    const std::uint16_t 量程索引 = 寄存器[CapacityIndexRegister];
-    const std::uint16_t 单位索引 = 寄存器[UnitIndexRegister];
+    const auto value = [&](std::size_t first) {
+        return RegisterFloat(registers[first], registers[first + 1]);
+    };
+    const std::uint16_t capacityIndex = registers[CapacityIndexRegister];
+    const std::uint16_t unitIndex = registers[UnitIndexRegister];
 
-    显示型号(量程索引);
-    显示单位(单位索引);
-    if (const auto 小数位数 = 根据量程和单位计算小数位数(量程索引, 单位索引))
-        F小数位数 = *小数位数;
-    显示读数(值(ReadingRegister));
-    显示上限(值(UpperLimitRegister));
-    显示下限(值(LowerLimitRegister));
-    显示最小存储值(值(MinStoredRegister));
-    显示峰值最小保持值(值(MinPeakHoldRegister));
-    显示重力加速度值(值(GravityRegister));
+    ShowModel(capacityIndex);
+    ShowUnit(unitIndex);
+    if (const auto decimals = DecimalPlaces(capacityIndex, unitIndex))
+        FDecimals = *decimals;
+    ShowReading(value(ReadingRegister));
+    ShowUpperLimit(value(UpperLimitRegister));
+    ShowLowerLimit(value(LowerLimitRegister));
+    ShowMinStored(value(MinStoredRegister));
+    ShowMinPeakHold(value(MinPeakHoldRegister));
+    ShowGravity(value(GravityRegister));
 }
 
-void RegisterMap::显示型号(std::uint16_t 量程索引) {
-    if (const auto 量程 = 量程文本(量程索引))
-        F文本.型号显示 = 转文本(型号前缀()) + 转文本(*量程);
+void RegisterMap::ShowModel(std::uint16_t capacityIndex) {
+    if (const auto capacity = CapacityText(capacityIndex))
+        FTexts.Model = ToQString(ModelPrefix()) + ToQString(*capacity);
 }
 
-void RegisterMap::显示单位(std::uint16_t 单位索引) {
-    if (const auto 单位 = 单位文本(单位索引)) {
-        F文本.单位显示0 = 转文本(*单位);
-        F文本.单位显示1 = F文本.单位显示0;
+void RegisterMap::ShowUnit(std::uint16_t unitIndex) {
+    if (const auto unit = UnitText(unitIndex)) {
+        FTexts.Unit = ToQString(*unit);
+        FTexts.ReadoutUnit = FTexts.Unit;
     }
 }
 
-void RegisterMap::显示读数(double 值) {
-    F文本.实时读数显示 = 格式化(值);
+void RegisterMap::ShowReading(double value) {
+    FTexts.Reading = Format(value);
 }
 
-void RegisterMap::显示上限(double 值) {
-    F文本.上限显示 = 格式化(值);
-    F上限 = 值;
+void RegisterMap::ShowUpperLimit(double value) {
+    FTexts.UpperLimit = Format(value);
+    FUpperLimit = value;
 }
 
-void RegisterMap::显示下限(double 值) {
-    F文本.下限显示 = 格式化(值);
-    F下限 = 值;
+void RegisterMap::ShowLowerLimit(double value) {
+    FTexts.LowerLimit = Format(value);
+    FLowerLimit = value;
 }
 
-void RegisterMap::显示最小存储值(double 值) {
-    F文本.最小存储值显示 = 格式化(值);
+void RegisterMap::ShowMinStored(double value) {
+    FTexts.MinStored = Format(value);
 }
 
-void RegisterMap::显示峰值最小保持值(double 值) {
-    F文本.最小峰值保持值显示 = 格式化(值);
+void RegisterMap::ShowMinPeakHold(double value) {
+    FTexts.MinPeakHold = Format(value);
 }
 
-void RegisterMap::显示重力加速度值(double 值) {
-    F文本.重力加速度值显示 = 格式化(值);
+void RegisterMap::ShowGravity(double value) {
+    FTexts.Gravity = Format(value);
 }
 
-QString RegisterMap::格式化(double 值) const {
-    const QString 零 = F区域.toString(0.0, 'f', F小数位数);
+QString RegisterMap::Format(double value) const {
+    const QString zero = FLocale.toString(0.0, 'f', FDecimals);
     // A small negative value that rounds to zero reads as zero, not as "-0.000".
-    if (std::signbit(值) && F区域.toString(-值, 'f', F小数位数) == 零)
-        return 零;
-    return F区域.toString(值, 'f', F小数位数);
+    if (std::signbit(value) && FLocale.toString(-value, 'f', FDecimals) == zero)
+        return zero;
+    return FLocale.toString(value, 'f', FDecimals);
 }
 
 } // namespace gauge

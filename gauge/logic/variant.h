@@ -9,9 +9,9 @@
 
 namespace gauge {
 
-inline constexpr std::string_view 变体词 = GAUGE_VARIANT;
+inline constexpr std::string_view FamilyWord = GAUGE_VARIANT;
 
-static_assert(变体词 == "扭力" || 变体词 == "弹簧",
+static_assert(FamilyWord == "扭力" || FamilyWord == "弹簧",
               "GAUGE_VARIANT must be \"扭力\" (torque meter) or \"弹簧\" (spring tester)");
 
 } // namespace gauge

@@ -37,7 +37,7 @@ void ReplayDriver::Step() {
         return;
     }
     const auto row = static_cast<std::size_t>(FNext++);
-    emit rowReady(data.x[row], data.读数[row], data.表头.上限, data.表头.下限);
+    emit rowReady(data.x[row], data.Readings[row], data.Header.UpperLimit, data.Header.LowerLimit);
 }
 
 void ReplayDriver::Finish(bool completed) {

@@ -3,7 +3,7 @@
 // replay: each row still lies at its own elapsed time). The window stays responsive throughout.
 //
 // The window locks the test list on started() and unlocks it on finished(), and draws each
-// row with CurveChart::加入复查点. View Graph or View data during a replay call stop() and
+// row with CurveChart::AddReplayPoint. View Graph or View data during a replay call stop() and
 // then draw the whole test at once; a second Redraw simply starts again (which stops the first
 // replay); Delete and Export call stop() first.
 

@@ -5,35 +5,36 @@
 namespace gauge {
 namespace {
 
-QString 可选统计值文本(const std::optional<double>& 值, const QLocale& 区域) {
-    return 值 ? 统计值文本(*值, 区域) : QString::fromLatin1(无值文本);
+QString OptionalFigureText(const std::optional<double>& value, const QLocale& locale) {
+    return value ? FigureText(*value, locale) : QString::fromLatin1(NoValueText);
 }
 
 } // namespace
 
-StatisticsTexts 统计文本(const QString& 单位, double 上限, double 下限, const TestStatistics& 统计,
-                         const QLocale& 区域) {
-    StatisticsTexts 文本;
-    文本.单位 = 单位;
-    文本.上限 = 限值文本(上限, 区域);
-    文本.下限 = 限值文本(下限, 区域);
-    文本.最大值 = 可选统计值文本(统计.最大值, 区域);
-    文本.最小值 = 可选统计值文本(统计.最小值, 区域);
-    文本.平均值 = 可选统计值文本(统计.平均值, 区域);
-    文本.计数 = QString::number(统计.计数);
-    文本.超上限数 = QString::number(统计.超上限数);
-    文本.低下限数 = QString::number(统计.低下限数);
-    return 文本;
+StatisticsTexts MakeStatisticsTexts(const QString& unit, double upperLimit, double lowerLimit,
+                                    const MeasurementStatistics& statistics,
+                                    const QLocale& locale) {
+    StatisticsTexts text;
+    text.Unit = unit;
+    text.UpperLimit = LimitText(upperLimit, locale);
+    text.LowerLimit = LimitText(lowerLimit, locale);
+    text.Max = OptionalFigureText(statistics.Max, locale);
+    text.Min = OptionalFigureText(statistics.Min, locale);
+    text.Average = OptionalFigureText(statistics.Average, locale);
+    text.Count = QString::number(statistics.Count);
+    text.AboveUpper = QString::number(statistics.AboveUpper);
+    text.BelowLower = QString::number(statistics.BelowLower);
+    return text;
 }
 
-QString 限值文本(double 值, const QLocale& 区域) {
-    QLocale 格式 = 区域;
-    格式.setNumberOptions(格式.numberOptions() | QLocale::OmitGroupSeparator);
-    if (值 == 0.0)
-        值 = 0.0; // no "-0"
-    const double 幅值 = std::fabs(值);
-    const bool 定点 = 幅值 == 0.0 || (幅值 >= 1e-5 && 幅值 < 1e15);
-    return 格式.toString(值, 定点 ? 'f' : 'g', QLocale::FloatingPointShortest);
+QString LimitText(double value, const QLocale& locale) {
+    QLocale format = locale;
+    format.setNumberOptions(format.numberOptions() | QLocale::OmitGroupSeparator);
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+    const double magnitude = std::fabs(value);
+    const bool fixed = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e15);
+    return format.toString(value, fixed ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace gauge

@@ -14,17 +14,17 @@ namespace gauge {
 // Blanks around the number are ignored; "nan", "inf" and the like give none.
 class StoredNumberReader {
 public:
-    explicit StoredNumberReader(const QLocale& 区域 = QLocale());
-    std::optional<double> operator()(QStringView 文本) const;
+    explicit StoredNumberReader(const QLocale& locale = QLocale());
+    std::optional<double> operator()(QStringView text) const;
 
 private:
-    QLocale F区域;
+    QLocale FLocale;
     QLocale FC;
-    bool F常见形式 = false;
-    QChar F小数点;
+    bool FPlainForm = false;
+    QChar FDecimalPoint;
 };
 
 // The same for a single text.
-std::optional<double> 存储数值(const QString& 文本, const QLocale& 区域 = QLocale());
+std::optional<double> StoredNumber(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace gauge

@@ -1,26 +1,26 @@
 #include "sample_table_model.h"
 
-#include "test_database.h"
+#include "measurement_database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace gauge {
 
-SampleTableModel::SampleTableModel(const TestDatabase& database, QObject* parent)
+SampleTableModel::SampleTableModel(const MeasurementDatabase& database, QObject* parent)
     : QSqlQueryModel(parent), FDatabase(database) {}
 
-void SampleTableModel::应用过滤(qint64 SID) {
+void SampleTableModel::ApplyFilter(qint64 SID) {
     QSqlQuery query(FDatabase.Connection());
     if (!query.exec(QStringLiteral("SELECT PID, 测试时间, 测试数据 FROM 测试数据 WHERE ") +
-                    TestDatabase::测试过滤(SID) + QStringLiteral(" ORDER BY PID")))
+                    MeasurementDatabase::FilterOf(SID) + QStringLiteral(" ORDER BY PID")))
         throw DatabaseError(("Cannot read the samples of test " + QString::number(SID) + ": " +
                              query.lastError().text())
                                 .toStdString());
     setQuery(std::move(query));
 }
 
-void SampleTableModel::清空() {
+void SampleTableModel::Clear() {
     clear();
 }
 

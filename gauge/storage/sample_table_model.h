@@ -6,23 +6,23 @@
 
 namespace gauge {
 
-class TestDatabase;
+class MeasurementDatabase;
 
 class SampleTableModel : public QSqlQueryModel {
 public:
-    explicit SampleTableModel(const TestDatabase& database, QObject* parent = nullptr);
+    explicit SampleTableModel(const MeasurementDatabase& database, QObject* parent = nullptr);
 
     // Applies the test filter of test `SID`. Raises DatabaseError.
-    void 应用过滤(qint64 SID);
+    void ApplyFilter(qint64 SID);
     // Shows no rows.
-    void 清空();
+    void Clear();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
 private:
-    const TestDatabase& FDatabase;
+    const MeasurementDatabase& FDatabase;
 };
 
 } // namespace gauge

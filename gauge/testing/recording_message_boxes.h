@@ -30,7 +30,7 @@ public:
             QCoreApplication::processEvents();
         }
         --FOpen;
-        return answer ? answer(request) : request.默认按钮;
+        return answer ? answer(request) : request.DefaultButton;
     }
 
     void Reset() {
@@ -43,7 +43,7 @@ public:
     std::vector<QString> Texts() const {
         std::vector<QString> texts;
         for (const Shown& box : shown)
-            texts.push_back(box.request.文本);
+            texts.push_back(box.request.Text);
         return texts;
     }
 

@@ -5,9 +5,9 @@
 
 namespace gauge {
 
-inline constexpr double 每天秒数 = 86400.0;
-inline constexpr double 样本间隔秒 = 0.2;
+inline constexpr double SecondsPerDay = 86400.0;
+inline constexpr double SampleIntervalSeconds = 0.2;
 // The x span of a cleared chart: ten minutes, in days.
-inline constexpr double 清除后X跨度 = 1.0 / 144.0;
+inline constexpr double ClearedXSpan = 1.0 / 144.0;
 
 } // namespace gauge

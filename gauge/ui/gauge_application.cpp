@@ -17,7 +17,7 @@ bool GaugeApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void GaugeApplication::SetTitle() {
-    QCoreApplication::setApplicationName(QString::fromUtf8(应用程序标题));
+    QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
 }
 
 } // namespace gauge

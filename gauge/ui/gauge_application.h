@@ -11,12 +11,12 @@
 namespace gauge {
 
 // The application's title, as error boxes show it.
-inline constexpr char 应用程序标题[] = "Zura vozu";
+inline constexpr char ApplicationTitle[] = "Zura vozu";
 
 class GaugeApplication : public QApplication {
     Q_OBJECT
 public:
-    GaugeApplication(int& argc, char** argv, MessageBoxes& boxes = 标准消息框());
+    GaugeApplication(int& argc, char** argv, MessageBoxes& boxes = DefaultMessageBoxes());
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -25,7 +25,7 @@ constexpr int ValuesHeight = 192;
 constexpr int ReviewPanelHeight = 58;
 constexpr int ReviewButtonWidth = 70;
 constexpr int ReviewButtonHeight = 24;
-constexpr int TestListColumnWidth = 55;
+constexpr int MeasurementListColumnWidth = 55;
 
 QWidget* BuildReadoutBox(MainWindowControls& c, QWidget* parent) {
     QFrame* box = MakeBox(parent, "读数框");
@@ -34,18 +34,18 @@ QWidget* BuildReadoutBox(MainWindowControls& c, QWidget* parent) {
     layout->setContentsMargins(3, 3, 3, 2);
     layout->setSpacing(2);
 
-    c.实时读数显示 = new LedDisplay(box);
-    c.实时读数显示->setObjectName(QStringLiteral("实时读数显示"));
-    c.实时读数显示->setAccessibleDescription(c.实时读数显示->objectName());
-    c.实时读数显示->setText(QStringLiteral("0"));
-    layout->addWidget(c.实时读数显示, 1);
+    c.ReadingDisplay = new LedDisplay(box);
+    c.ReadingDisplay->setObjectName(QStringLiteral("实时读数显示"));
+    c.ReadingDisplay->setAccessibleDescription(c.ReadingDisplay->objectName());
+    c.ReadingDisplay->setText(QStringLiteral("0"));
+    layout->addWidget(c.ReadingDisplay, 1);
 
     auto* unitRow = new QHBoxLayout;
     unitRow->addStretch(1);
     unitRow->addWidget(MakeCaption(box, "标签_单位1", QStringLiteral("Unit:")));
-    c.单位显示1 = MakeValueLabel(box, "单位显示1");
-    c.单位显示1->setFixedSize(80, 18);
-    unitRow->addWidget(c.单位显示1);
+    c.ReadoutUnitDisplay = MakeValueLabel(box, "单位显示1");
+    c.ReadoutUnitDisplay->setFixedSize(80, 18);
+    unitRow->addWidget(c.ReadoutUnitDisplay);
     layout->addLayout(unitRow);
     return box;
 }
@@ -69,36 +69,36 @@ QWidget* BuildConnectionBox(MainWindowControls& c, QWidget* parent) {
     portRow->addWidget(c.ComComboBox1, 1);
     layout->addLayout(portRow);
 
-    c.按钮_联机 = MakeButton(box, "按钮_联机", QStringLiteral("Online"));
-    c.按钮_脱机 = MakeButton(box, "按钮_脱机", QStringLiteral("Offline"));
-    c.按钮_单位 = MakeKeyButton(box, "按钮_单位", QStringLiteral("Unit"), protocol::KeyUnit);
-    c.按钮_存储 = MakeKeyButton(box, "按钮_存储", QStringLiteral("Memo"), protocol::KeyMemo);
-    c.按钮_峰值 = MakeKeyButton(box, "按钮_峰值", QStringLiteral("Peak"), protocol::KeyPeak);
-    c.按钮_置零 = MakeKeyButton(box, "按钮_置零", QStringLiteral("Zero"), protocol::KeyZero);
+    c.OnlineButton = MakeButton(box, "按钮_联机", QStringLiteral("Online"));
+    c.OfflineButton = MakeButton(box, "按钮_脱机", QStringLiteral("Offline"));
+    c.UnitKey = MakeKeyButton(box, "按钮_单位", QStringLiteral("Unit"), protocol::KeyUnit);
+    c.MemoKey = MakeKeyButton(box, "按钮_存储", QStringLiteral("Memo"), protocol::KeyMemo);
+    c.PeakKey = MakeKeyButton(box, "按钮_峰值", QStringLiteral("Peak"), protocol::KeyPeak);
+    c.ZeroKey = MakeKeyButton(box, "按钮_置零", QStringLiteral("Zero"), protocol::KeyZero);
     auto* buttons = new QGridLayout;
     buttons->setSpacing(4);
-    buttons->addWidget(c.按钮_联机, 0, 0);
-    buttons->addWidget(c.按钮_脱机, 0, 1);
-    buttons->addWidget(c.按钮_单位, 1, 0);
-    buttons->addWidget(c.按钮_存储, 1, 1);
-    buttons->addWidget(c.按钮_峰值, 2, 0);
-    buttons->addWidget(c.按钮_置零, 2, 1);
+    buttons->addWidget(c.OnlineButton, 0, 0);
+    buttons->addWidget(c.OfflineButton, 0, 1);
+    buttons->addWidget(c.UnitKey, 1, 0);
+    buttons->addWidget(c.MemoKey, 1, 1);
+    buttons->addWidget(c.PeakKey, 2, 0);
+    buttons->addWidget(c.ZeroKey, 2, 1);
     buttons->setColumnStretch(0, 1);
     buttons->setColumnStretch(1, 1);
     layout->addLayout(buttons);
 
     // Keys of the gauge that the design keeps off the screen.
-    c.按钮_设置 = MakeKeyButton(box, "按钮_设置", QStringLiteral("设置"), protocol::KeySetup);
-    c.按钮_翻转 = MakeKeyButton(box, "按钮_翻转", QStringLiteral("翻转"), protocol::KeyFlip);
-    c.按钮_关机 = MakeKeyButton(box, "按钮_关机", QStringLiteral("关机"), protocol::KeyPowerOff);
-    c.按钮_查看 = MakeKeyButton(box, "按钮_查看", QStringLiteral("查看"), protocol::KeyView);
+    c.SetupKey = MakeKeyButton(box, "按钮_设置", QStringLiteral("设置"), protocol::KeySetup);
+    c.FlipKey = MakeKeyButton(box, "按钮_翻转", QStringLiteral("翻转"), protocol::KeyFlip);
+    c.PowerOffKey = MakeKeyButton(box, "按钮_关机", QStringLiteral("关机"), protocol::KeyPowerOff);
+    c.ViewKey = MakeKeyButton(box, "按钮_查看", QStringLiteral("查看"), protocol::KeyView);
     c.RzBitBtn3 = MakeKeyButton(box, "RzBitBtn3", QStringLiteral("背光"), protocol::KeyFlip);
-    for (QPushButton* hidden : {c.按钮_设置, c.按钮_翻转, c.按钮_关机, c.按钮_查看, c.RzBitBtn3})
+    for (QPushButton* hidden : {c.SetupKey, c.FlipKey, c.PowerOffKey, c.ViewKey, c.RzBitBtn3})
         hidden->hide();
 
-    c.按钮_脱机->setEnabled(false);
-    for (QPushButton* key : {c.按钮_单位, c.按钮_存储, c.按钮_峰值, c.按钮_置零, c.按钮_设置,
-                             c.按钮_翻转, c.按钮_关机, c.按钮_查看})
+    c.OfflineButton->setEnabled(false);
+    for (QPushButton* key : {c.UnitKey, c.MemoKey, c.PeakKey, c.ZeroKey, c.SetupKey, c.FlipKey,
+                             c.PowerOffKey, c.ViewKey})
         key->setEnabled(false);
     return box;
 }
@@ -118,13 +118,13 @@ QWidget* BuildValuesBox(MainWindowControls& c, QWidget* parent) {
         QLabel** value;
     };
     const Row rows[] = {
-        {"标签_型号", "Model:", "型号显示", &c.型号显示},
-        {"标签_单位0", "Unit:", "单位显示0", &c.单位显示0},
-        {"标签_上限", "Up limit:", "上限显示", &c.上限显示},
-        {"标签_下限", "Down limit:", "下限显示", &c.下限显示},
-        {"标签_重力加速度", "G:", "重力加速度值显示", &c.重力加速度值显示},
-        {"标签_最小存储值", "Min Memory Data:", "最小存储值显示", &c.最小存储值显示},
-        {"标签_最小峰值保持值", "Min Peak Hold:", "最小峰值保持值显示", &c.最小峰值保持值显示},
+        {"标签_型号", "Model:", "型号显示", &c.ModelDisplay},
+        {"标签_单位0", "Unit:", "单位显示0", &c.UnitDisplay},
+        {"标签_上限", "Up limit:", "上限显示", &c.UpperLimitDisplay},
+        {"标签_下限", "Down limit:", "下限显示", &c.LowerLimitDisplay},
+        {"标签_重力加速度", "G:", "重力加速度值显示", &c.GravityDisplay},
+        {"标签_最小存储值", "Min Memory Data:", "最小存储值显示", &c.MinStoredDisplay},
+        {"标签_最小峰值保持值", "Min Peak Hold:", "最小峰值保持值显示", &c.MinPeakHoldDisplay},
     };
     int line = 0;
     for (const Row& row : rows) {
@@ -157,7 +157,7 @@ QAction* AddMenuItem(QMenu* menu, const char* name) {
     return item;
 }
 
-QWidget* BuildTestListBox(MainWindowControls& c, QWidget* parent) {
+QWidget* BuildMeasurementListBox(MainWindowControls& c, QWidget* parent) {
     QFrame* box = MakeBox(parent, "测试列表框");
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -166,35 +166,35 @@ QWidget* BuildTestListBox(MainWindowControls& c, QWidget* parent) {
     c.RzPanel8 = new QWidget(box);
     c.RzPanel8->setObjectName(QStringLiteral("RzPanel8"));
     c.RzPanel8->setFixedHeight(ReviewPanelHeight);
-    c.查看图表按钮 =
+    c.ViewGraphButton =
         AddReviewButton(c.RzPanel8, "查看图表按钮", QStringLiteral("View Graph"), 3, 4);
-    c.重绘图表按钮 = AddReviewButton(c.RzPanel8, "重绘图表按钮", QStringLiteral("Redraw"), 3, 30);
-    c.查看数据按钮 =
+    c.RedrawButton = AddReviewButton(c.RzPanel8, "重绘图表按钮", QStringLiteral("Redraw"), 3, 30);
+    c.ViewDataButton =
         AddReviewButton(c.RzPanel8, "查看数据按钮", QStringLiteral("View data"), 74, 4);
-    c.统计信息按钮 =
+    c.StatisticsButton =
         AddReviewButton(c.RzPanel8, "统计信息按钮", QStringLiteral("Statistaics"), 74, 30);
-    c.导出数据按钮 =
+    c.ExportButton =
         AddReviewButton(c.RzPanel8, "导出数据按钮", QStringLiteral("Export data"), 145, 4);
-    c.删除数据按钮 = AddReviewButton(c.RzPanel8, "删除数据按钮", QStringLiteral("Delte"), 145, 30);
+    c.DeleteButton = AddReviewButton(c.RzPanel8, "删除数据按钮", QStringLiteral("Delte"), 145, 30);
     layout->addWidget(c.RzPanel8);
 
     c.RzDBGrid1 = MakeGrid(box, "RzDBGrid1");
     // Every column of the test list is 55 wide, also after the model has been read again.
-    c.RzDBGrid1->horizontalHeader()->setDefaultSectionSize(TestListColumnWidth);
+    c.RzDBGrid1->horizontalHeader()->setDefaultSectionSize(MeasurementListColumnWidth);
     c.RzDBGrid1->horizontalHeader()->setMinimumSectionSize(20);
     c.RzDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(c.RzDBGrid1, 1);
 
     c.PopupMenu1 = new QMenu(c.RzDBGrid1);
     c.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    c.菜单_查看图表 = AddMenuItem(c.PopupMenu1, "菜单_查看图表");
-    c.菜单_重绘图表 = AddMenuItem(c.PopupMenu1, "菜单_重绘图表");
+    c.ViewGraphItem = AddMenuItem(c.PopupMenu1, "菜单_查看图表");
+    c.RedrawItem = AddMenuItem(c.PopupMenu1, "菜单_重绘图表");
     c.PopupMenu1->addSeparator();
-    c.菜单_查看数据 = AddMenuItem(c.PopupMenu1, "菜单_查看数据");
-    c.菜单_统计信息 = AddMenuItem(c.PopupMenu1, "菜单_统计信息");
+    c.ViewDataItem = AddMenuItem(c.PopupMenu1, "菜单_查看数据");
+    c.StatisticsItem = AddMenuItem(c.PopupMenu1, "菜单_统计信息");
     c.PopupMenu1->addSeparator();
-    c.菜单_导出数据 = AddMenuItem(c.PopupMenu1, "菜单_导出数据");
-    c.菜单_删除数据 = AddMenuItem(c.PopupMenu1, "菜单_删除数据");
+    c.ExportItem = AddMenuItem(c.PopupMenu1, "菜单_导出数据");
+    c.DeleteItem = AddMenuItem(c.PopupMenu1, "菜单_删除数据");
     QObject::connect(c.RzDBGrid1, &QWidget::customContextMenuRequested, c.PopupMenu1,
                      [grid = c.RzDBGrid1, menu = c.PopupMenu1](const QPoint& at) {
                          menu->popup(grid->viewport()->mapToGlobal(at));
@@ -214,7 +214,7 @@ QWidget* BuildLeftColumn(MainWindowControls& c, QWidget* parent) {
     layout->addWidget(BuildReadoutBox(c, column));
     layout->addWidget(BuildConnectionBox(c, column));
     layout->addWidget(BuildValuesBox(c, column));
-    layout->addWidget(BuildTestListBox(c, column), 1);
+    layout->addWidget(BuildMeasurementListBox(c, column), 1);
     return column;
 }
 

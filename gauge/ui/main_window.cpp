@@ -35,9 +35,9 @@ MainWindow::MainWindow(MessageBoxes& boxes, QWidget* parent) : QWidget(parent), 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(BuildLeftColumn(F控件, this));
-    layout->addWidget(BuildRightArea(F控件, this), 1);
-    F控件.曲线显示->installEventFilter(this);
+    layout->addWidget(BuildLeftColumn(FControls, this));
+    layout->addWidget(BuildRightArea(FControls, this), 1);
+    FControls.Chart->installEventFilter(this);
 
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName(QStringLiteral("Timer1"));
@@ -51,40 +51,40 @@ MainWindow::MainWindow(MessageBoxes& boxes, QWidget* parent) : QWidget(parent), 
 }
 
 QString MainWindow::Caption() {
-    return 变体词 == "弹簧" ? QStringLiteral("Digital Spring Tester v8.0")
-                            : QStringLiteral("Digital Torque Meter v8.0");
+    return FamilyWord == "弹簧" ? QStringLiteral("Digital Spring Tester v8.0")
+                                : QStringLiteral("Digital Torque Meter v8.0");
 }
 
 void MainWindow::ConnectControls() {
-    const MainWindowControls& c = F控件;
-    connect(c.按钮_联机, &QPushButton::clicked, this, &MainWindow::onlineClicked);
-    connect(c.按钮_脱机, &QPushButton::clicked, this, &MainWindow::offlineClicked);
-    // 按钮_设置Click: one handler for every key button, the Tag names the key.
-    for (QPushButton* key : {c.按钮_单位, c.按钮_存储, c.按钮_峰值, c.按钮_置零, c.按钮_设置,
-                             c.按钮_翻转, c.按钮_关机, c.按钮_查看, c.RzBitBtn3})
+    const MainWindowControls& c = FControls;
+    connect(c.OnlineButton, &QPushButton::clicked, this, &MainWindow::onlineClicked);
+    connect(c.OfflineButton, &QPushButton::clicked, this, &MainWindow::offlineClicked);
+    // KeyClick: one handler for every key button, the Tag names the key.
+    for (QPushButton* key : {c.UnitKey, c.MemoKey, c.PeakKey, c.ZeroKey, c.SetupKey, c.FlipKey,
+                             c.PowerOffKey, c.ViewKey, c.RzBitBtn3})
         connect(key, &QPushButton::clicked, this, [this, key] {
             emit keyClicked(static_cast<quint16>(key->property("tag").toUInt()));
         });
 
-    connect(c.按钮_新建测试, &QPushButton::clicked, this, &MainWindow::newTestClicked);
-    connect(c.按钮_开始测试, &QPushButton::clicked, this, &MainWindow::startClicked);
-    connect(c.按钮_暂停测试, &QPushButton::clicked, this, &MainWindow::pauseClicked);
-    connect(c.按钮_结束测试, &QPushButton::clicked, this, &MainWindow::stopClicked);
-    connect(c.按钮_保存测试, &QPushButton::clicked, this, &MainWindow::saveClicked);
-    connect(c.按钮_打印, &QPushButton::clicked, this, &MainWindow::printClicked);
-    connect(c.按钮_另存为, &QPushButton::clicked, this, &MainWindow::saveAsClicked);
+    connect(c.NewButton, &QPushButton::clicked, this, &MainWindow::newClicked);
+    connect(c.StartButton, &QPushButton::clicked, this, &MainWindow::startClicked);
+    connect(c.PauseButton, &QPushButton::clicked, this, &MainWindow::pauseClicked);
+    connect(c.StopButton, &QPushButton::clicked, this, &MainWindow::stopClicked);
+    connect(c.SaveButton, &QPushButton::clicked, this, &MainWindow::saveClicked);
+    connect(c.PrintButton, &QPushButton::clicked, this, &MainWindow::printClicked);
+    connect(c.SaveAsButton, &QPushButton::clicked, this, &MainWindow::saveAsClicked);
 
     const struct {
         QPushButton* button;
         QAction* item;
         void (MainWindow::*signal)();
     } actions[] = {
-        {c.查看图表按钮, c.菜单_查看图表, &MainWindow::viewGraphRequested},
-        {c.重绘图表按钮, c.菜单_重绘图表, &MainWindow::redrawRequested},
-        {c.查看数据按钮, c.菜单_查看数据, &MainWindow::viewDataRequested},
-        {c.统计信息按钮, c.菜单_统计信息, &MainWindow::statisticsRequested},
-        {c.导出数据按钮, c.菜单_导出数据, &MainWindow::exportRequested},
-        {c.删除数据按钮, c.菜单_删除数据, &MainWindow::deleteRequested},
+        {c.ViewGraphButton, c.ViewGraphItem, &MainWindow::viewGraphRequested},
+        {c.RedrawButton, c.RedrawItem, &MainWindow::redrawRequested},
+        {c.ViewDataButton, c.ViewDataItem, &MainWindow::viewDataRequested},
+        {c.StatisticsButton, c.StatisticsItem, &MainWindow::statisticsRequested},
+        {c.ExportButton, c.ExportItem, &MainWindow::exportRequested},
+        {c.DeleteButton, c.DeleteItem, &MainWindow::deleteRequested},
     };
     for (const auto& action : actions) {
         connect(action.button, &QPushButton::clicked, this, action.signal);
@@ -111,46 +111,47 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::SetOnlineControls(bool online) {
-    const MainWindowControls& c = F控件;
-    c.按钮_联机->setEnabled(!online);
-    for (QPushButton* switched : {c.按钮_脱机, c.按钮_设置, c.按钮_翻转, c.按钮_关机, c.按钮_单位,
-                                  c.按钮_存储, c.按钮_查看, c.按钮_峰值, c.按钮_置零})
+    const MainWindowControls& c = FControls;
+    c.OnlineButton->setEnabled(!online);
+    for (QPushButton* switched : {c.OfflineButton, c.SetupKey, c.FlipKey, c.PowerOffKey, c.UnitKey,
+                                  c.MemoKey, c.ViewKey, c.PeakKey, c.ZeroKey})
         switched->setEnabled(online);
 }
 
-void MainWindow::ApplyTestButtons(const TestButtons& states) {
-    const MainWindowControls& c = F控件;
-    c.按钮_新建测试->setText(states.新建标题);
-    c.按钮_新建测试->setEnabled(true);
-    c.按钮_开始测试->setEnabled(states.开始);
-    c.按钮_暂停测试->setText(states.暂停标题);
-    c.按钮_暂停测试->setEnabled(states.暂停);
-    c.按钮_结束测试->setEnabled(states.结束);
-    c.按钮_保存测试->setEnabled(states.保存);
+void MainWindow::ApplyCaptureButtons(const CaptureButtons& states) {
+    const MainWindowControls& c = FControls;
+    c.NewButton->setText(states.NewCaption);
+    c.NewButton->setEnabled(true);
+    c.StartButton->setEnabled(states.Start);
+    c.PauseButton->setText(states.PauseCaption);
+    c.PauseButton->setEnabled(states.Pause);
+    c.StopButton->setEnabled(states.Stop);
+    c.SaveButton->setEnabled(states.Save);
 }
 
 void MainWindow::BlankCaptions() {
-    const MainWindowControls& c = F控件;
-    for (QLabel* label : {c.型号显示, c.单位显示0, c.单位显示1, c.上限显示, c.下限显示,
-                          c.最小存储值显示, c.最小峰值保持值显示, c.重力加速度值显示})
+    const MainWindowControls& c = FControls;
+    for (QLabel* label :
+         {c.ModelDisplay, c.UnitDisplay, c.ReadoutUnitDisplay, c.UpperLimitDisplay,
+          c.LowerLimitDisplay, c.MinStoredDisplay, c.MinPeakHoldDisplay, c.GravityDisplay})
         label->clear();
 }
 
 void MainWindow::ShowTexts(const DisplayTexts& texts) {
-    const MainWindowControls& c = F控件;
-    c.型号显示->setText(texts.型号显示);
-    c.单位显示0->setText(texts.单位显示0);
-    c.单位显示1->setText(texts.单位显示1);
-    c.实时读数显示->setText(texts.实时读数显示);
-    c.上限显示->setText(texts.上限显示);
-    c.下限显示->setText(texts.下限显示);
-    c.最小存储值显示->setText(texts.最小存储值显示);
-    c.最小峰值保持值显示->setText(texts.最小峰值保持值显示);
-    c.重力加速度值显示->setText(texts.重力加速度值显示);
+    const MainWindowControls& c = FControls;
+    c.ModelDisplay->setText(texts.Model);
+    c.UnitDisplay->setText(texts.Unit);
+    c.ReadoutUnitDisplay->setText(texts.ReadoutUnit);
+    c.ReadingDisplay->setText(texts.Reading);
+    c.UpperLimitDisplay->setText(texts.UpperLimit);
+    c.LowerLimitDisplay->setText(texts.LowerLimit);
+    c.MinStoredDisplay->setText(texts.MinStored);
+    c.MinPeakHoldDisplay->setText(texts.MinPeakHold);
+    c.GravityDisplay->setText(texts.Gravity);
 }
 
 void MainWindow::SetPortNames(const QStringList& names) {
-    QComboBox* ports = F控件.ComComboBox1;
+    QComboBox* ports = FControls.ComComboBox1;
     const QString shown = ports->currentText();
     ports->clear();
     ports->addItems(names);
@@ -158,22 +159,22 @@ void MainWindow::SetPortNames(const QStringList& names) {
 }
 
 void MainWindow::SetChart(QWidget* chart) {
-    QWidget* old = F控件.曲线显示;
+    QWidget* old = FControls.Chart;
     old->removeEventFilter(this);
-    delete F控件.RzPanel18->layout()->replaceWidget(old, chart);
+    delete FControls.RzPanel18->layout()->replaceWidget(old, chart);
     delete old;
-    F控件.曲线显示 = chart;
+    FControls.Chart = chart;
     chart->installEventFilter(this);
-    F控件.曲线单位显示1->raise();
+    FControls.ChartUnit->raise();
     PlaceUnitPanel();
 }
 
-void MainWindow::SetTestListModel(QAbstractItemModel* model) {
-    F控件.RzDBGrid1->setModel(model);
+void MainWindow::SetMeasurementListModel(QAbstractItemModel* model) {
+    FControls.RzDBGrid1->setModel(model);
 }
 
 void MainWindow::SetSampleModel(QAbstractItemModel* model) {
-    F控件.RzDBGrid2->setModel(model);
+    FControls.RzDBGrid2->setModel(model);
     ApplySampleColumnWidths();
     connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ApplySampleColumnWidths);
     connect(model, &QAbstractItemModel::columnsInserted, this,
@@ -181,42 +182,42 @@ void MainWindow::SetSampleModel(QAbstractItemModel* model) {
 }
 
 void MainWindow::ApplySampleColumnWidths() {
-    QHeaderView* header = F控件.RzDBGrid2->horizontalHeader();
+    QHeaderView* header = FControls.RzDBGrid2->horizontalHeader();
     for (int column = 0; column < static_cast<int>(std::size(SampleColumnWidths)); ++column)
         header->resizeSection(column, SampleColumnWidths[column]);
 }
 
 void MainWindow::ShowDataPanel() {
-    F控件.RzPanel6->show();
-    F控件.RzPanel18->layout()->activate();
+    FControls.RzPanel6->show();
+    FControls.RzPanel18->layout()->activate();
     PlaceUnitPanel();
 }
 
 void MainWindow::HideDataPanel() {
-    F控件.RzPanel6->hide();
-    F控件.RzPanel18->layout()->activate();
+    FControls.RzPanel6->hide();
+    FControls.RzPanel18->layout()->activate();
     PlaceUnitPanel();
 }
 
 void MainWindow::PlaceUnitPanel() {
-    const QPoint chartCorner = F控件.曲线显示->mapTo(F控件.RzPanel18, QPoint(0, 0));
-    F控件.曲线单位显示1->move(chartCorner.x() + UnitPanelOffset, UnitPanelTop);
+    const QPoint chartCorner = FControls.Chart->mapTo(FControls.RzPanel18, QPoint(0, 0));
+    FControls.ChartUnit->move(chartCorner.x() + UnitPanelOffset, UnitPanelTop);
 }
 
 void MainWindow::Timer1Timer() {
-    const MainWindowControls& c = F控件;
+    const MainWindowControls& c = FControls;
     const QAbstractItemModel* tests = c.RzDBGrid1->model();
-    const bool anyTest = tests != nullptr && tests->rowCount() > 0;
-    for (QPushButton* button : {c.查看图表按钮, c.重绘图表按钮, c.查看数据按钮, c.统计信息按钮,
-                                c.导出数据按钮, c.删除数据按钮})
-        button->setEnabled(anyTest);
-    for (QAction* item : {c.菜单_查看图表, c.菜单_重绘图表, c.菜单_查看数据, c.菜单_统计信息,
-                          c.菜单_导出数据, c.菜单_删除数据})
-        item->setEnabled(anyTest);
+    const bool anyMeasurement = tests != nullptr && tests->rowCount() > 0;
+    for (QPushButton* button : {c.ViewGraphButton, c.RedrawButton, c.ViewDataButton,
+                                c.StatisticsButton, c.ExportButton, c.DeleteButton})
+        button->setEnabled(anyMeasurement);
+    for (QAction* item : {c.ViewGraphItem, c.RedrawItem, c.ViewDataItem, c.StatisticsItem,
+                          c.ExportItem, c.DeleteItem})
+        item->setEnabled(anyMeasurement);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (FBoxes.Ask(this, 消息::退出询问()) != QMessageBox::Ok) {
+    if (FBoxes.Ask(this, messages::QuitQuestion()) != QMessageBox::Ok) {
         event->ignore();
         return;
     }
@@ -226,7 +227,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == F控件.曲线显示 &&
+    if (watched == FControls.Chart &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         PlaceUnitPanel();
     return QWidget::eventFilter(watched, event);

@@ -6,8 +6,8 @@
 // signal for the code that wires the layers in.
 
 #include "main_window_controls.h"
+#include "measurement_state.h"
 #include "message_boxes.h"
-#include "test_state.h"
 
 #include <QWidget>
 #include <functional>
@@ -22,9 +22,9 @@ struct DisplayTexts;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(MessageBoxes& boxes = 标准消息框(), QWidget* parent = nullptr);
+    explicit MainWindow(MessageBoxes& boxes = DefaultMessageBoxes(), QWidget* parent = nullptr);
 
-    const MainWindowControls& 控件() const { return F控件; }
+    const MainWindowControls& Controls() const { return FControls; }
     MessageBoxes& Boxes() const { return FBoxes; }
 
     // "Digital Torque Meter v8.0" or "Digital Spring Tester v8.0", by the gauge family.
@@ -37,7 +37,7 @@ public:
     // Online: Online off, Offline and the eight switched keys on; offline the reverse.
     // 背光 (RzBitBtn3) is never switched.
     void SetOnlineControls(bool online);
-    void ApplyTestButtons(const TestButtons& states);
+    void ApplyCaptureButtons(const CaptureButtons& states);
     // Blanks the eight captions of the readout; the LED display keeps its text.
     void BlankCaptions();
     void ShowTexts(const DisplayTexts& texts);
@@ -47,7 +47,7 @@ public:
     // Puts the chart in the placeholder's place (the window takes it) and keeps the unit
     // panel over its corner.
     void SetChart(QWidget* chart);
-    void SetTestListModel(QAbstractItemModel* model);
+    void SetMeasurementListModel(QAbstractItemModel* model);
     // The data grid's columns: PID 40, test time 60, reading 60; kept after every reset.
     void SetSampleModel(QAbstractItemModel* model);
     void ApplySampleColumnWidths();
@@ -70,7 +70,7 @@ signals:
     void offlineClicked();
     // The Tag of the key button clicked: the key code for register 100.
     void keyClicked(quint16 code);
-    void newTestClicked();
+    void newClicked();
     void startClicked();
     void pauseClicked();
     void stopClicked();
@@ -94,7 +94,7 @@ private:
     void ConnectControls();
     void CentreOnScreen();
 
-    MainWindowControls F控件;
+    MainWindowControls FControls;
     MessageBoxes& FBoxes;
     std::function<void()> FCloseHook;
     QTimer* FTimer1;

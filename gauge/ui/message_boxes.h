@@ -8,12 +8,12 @@
 namespace gauge {
 
 struct MessageBoxRequest {
-    QString 文本;
-    QString 标题;
-    QMessageBox::Icon 图标 = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons 按钮 = QMessageBox::Ok;
+    QString Text;
+    QString Title;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
     // The button Enter presses; Escape presses Cancel when there is one.
-    QMessageBox::StandardButton 默认按钮 = QMessageBox::Ok;
+    QMessageBox::StandardButton DefaultButton = QMessageBox::Ok;
 };
 
 class MessageBoxes {
@@ -30,6 +30,6 @@ public:
 };
 
 // The program's message boxes, for those who are given no other.
-MessageBoxes& 标准消息框();
+MessageBoxes& DefaultMessageBoxes();
 
 } // namespace gauge

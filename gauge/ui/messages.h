@@ -4,26 +4,26 @@
 
 #include "message_boxes.h"
 
-namespace gauge::消息 {
+namespace gauge::messages {
 
-inline MessageBoxRequest 退出询问() {
+inline MessageBoxRequest QuitQuestion() {
     return {QStringLiteral("Are you sure you want to quit ?  "), QStringLiteral("pop"),
             QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
 }
 
-inline MessageBoxRequest 参数不完整() {
+inline MessageBoxRequest IncompleteInput() {
     return {QStringLiteral("请确认参数输入完整  "), QStringLiteral("错误"), QMessageBox::Warning,
             QMessageBox::Ok, QMessageBox::Ok};
 }
 
-inline MessageBoxRequest 保存成功() {
+inline MessageBoxRequest SaveOk() {
     return {QStringLiteral("Save OK！  "), QStringLiteral("Soft"), QMessageBox::Information,
             QMessageBox::Ok, QMessageBox::Ok};
 }
 
-inline MessageBoxRequest 删除询问() {
+inline MessageBoxRequest DeleteQuestion() {
     return {QStringLiteral("确定要删除当前测试记录吗？"), QString(), QMessageBox::Warning,
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
 }
 
-} // namespace gauge::消息
+} // namespace gauge::messages

@@ -44,11 +44,11 @@ QWidget* BuildToolBar(MainWindowControls& c, QWidget* parent) {
     layout->setContentsMargins(6, 0, 6, 0);
     layout->setSpacing(4);
     c.RzPanel17 = bar;
-    c.按钮_新建测试 = AddToolButton(layout, bar, "按钮_新建测试", QStringLiteral("New"), true);
-    c.按钮_开始测试 = AddToolButton(layout, bar, "按钮_开始测试", QStringLiteral("Start"), false);
-    c.按钮_暂停测试 = AddToolButton(layout, bar, "按钮_暂停测试", QStringLiteral("Pause"), false);
-    c.按钮_结束测试 = AddToolButton(layout, bar, "按钮_结束测试", QStringLiteral("Stop"), false);
-    c.按钮_保存测试 = AddToolButton(layout, bar, "按钮_保存测试", QStringLiteral("Save"), false);
+    c.NewButton = AddToolButton(layout, bar, "按钮_新建测试", QStringLiteral("New"), true);
+    c.StartButton = AddToolButton(layout, bar, "按钮_开始测试", QStringLiteral("Start"), false);
+    c.PauseButton = AddToolButton(layout, bar, "按钮_暂停测试", QStringLiteral("Pause"), false);
+    c.StopButton = AddToolButton(layout, bar, "按钮_结束测试", QStringLiteral("Stop"), false);
+    c.SaveButton = AddToolButton(layout, bar, "按钮_保存测试", QStringLiteral("Save"), false);
 
     auto* spacer = new QFrame(bar);
     spacer->setObjectName(QStringLiteral("工具栏间隔"));
@@ -57,17 +57,17 @@ QWidget* BuildToolBar(MainWindowControls& c, QWidget* parent) {
     spacer->setFixedSize(ToolSpacerWidth, ToolButtonHeight);
     layout->addWidget(spacer);
 
-    c.按钮_打印 = AddToolButton(layout, bar, "按钮_打印", QStringLiteral("Print"), true);
-    c.按钮_另存为 = AddToolButton(layout, bar, "按钮_另存为", QStringLiteral("Save as"), true);
+    c.PrintButton = AddToolButton(layout, bar, "按钮_打印", QStringLiteral("Print"), true);
+    c.SaveAsButton = AddToolButton(layout, bar, "按钮_另存为", QStringLiteral("Save as"), true);
     // Kept from the design: 5 pixels wide, practically invisible, does nothing.
-    c.按钮_颜色设置 = MakeButton(bar, "按钮_颜色设置", QStringLiteral("颜色设置"));
-    c.按钮_颜色设置->setFixedSize(ColourButtonWidth, ToolButtonHeight);
-    c.按钮_颜色设置->setFocusPolicy(Qt::NoFocus);
-    c.按钮_颜色设置->setFlat(true);
-    QPalette hidden = c.按钮_颜色设置->palette();
+    c.ColourButton = MakeButton(bar, "按钮_颜色设置", QStringLiteral("颜色设置"));
+    c.ColourButton->setFixedSize(ColourButtonWidth, ToolButtonHeight);
+    c.ColourButton->setFocusPolicy(Qt::NoFocus);
+    c.ColourButton->setFlat(true);
+    QPalette hidden = c.ColourButton->palette();
     hidden.setColor(QPalette::ButtonText, Qt::transparent);
-    c.按钮_颜色设置->setPalette(hidden);
-    layout->addWidget(c.按钮_颜色设置);
+    c.ColourButton->setPalette(hidden);
+    layout->addWidget(c.ColourButton);
     layout->addStretch(1);
     return bar;
 }
@@ -96,7 +96,7 @@ QWidget* BuildDataPanel(MainWindowControls& c, QWidget* parent) {
     c.RzEdit1 = MakeCell(c.RzPanel7, "RzEdit1", QStringLiteral("Count"));
     c.RzEdit2 = MakeCell(c.RzPanel7, "RzEdit2", QString());
     c.RzEdit3 = MakeCell(c.RzPanel7, "RzEdit3", QStringLiteral("Unit"));
-    c.记录单位显示 = MakeCell(c.RzPanel7, "记录单位显示", QString());
+    c.DataUnit = MakeCell(c.RzPanel7, "记录单位显示", QString());
     for (QLineEdit* caption : {c.RzEdit1, c.RzEdit3}) {
         caption->setFixedWidth(48);
         caption->setFocusPolicy(Qt::NoFocus);
@@ -105,7 +105,7 @@ QWidget* BuildDataPanel(MainWindowControls& c, QWidget* parent) {
     bar->addWidget(c.RzEdit1, 0, 0);
     bar->addWidget(c.RzEdit2, 0, 1);
     bar->addWidget(c.RzEdit3, 1, 0);
-    bar->addWidget(c.记录单位显示, 1, 1);
+    bar->addWidget(c.DataUnit, 1, 1);
     c.RzBitBtn22 = MakeButton(c.RzPanel7, "RzBitBtn22", QString());
     c.RzBitBtn22->setIcon(c.RzBitBtn22->style()->standardIcon(QStyle::SP_DialogCloseButton));
     c.RzBitBtn22->setAccessibleName(QStringLiteral("Close"));
@@ -141,26 +141,26 @@ QWidget* BuildRightArea(MainWindowControls& c, QWidget* parent) {
     chartRow->setSpacing(0);
     chartRow->addWidget(BuildDataPanel(c, c.RzPanel18));
     // Holds the chart's place until the chart itself is put in.
-    c.曲线显示 = new QWidget(c.RzPanel18);
-    c.曲线显示->setObjectName(QStringLiteral("曲线显示"));
-    c.曲线显示->setAutoFillBackground(true);
-    c.曲线显示->setBackgroundRole(QPalette::Base);
-    chartRow->addWidget(c.曲线显示, 1);
+    c.Chart = new QWidget(c.RzPanel18);
+    c.Chart->setObjectName(QStringLiteral("曲线显示"));
+    c.Chart->setAutoFillBackground(true);
+    c.Chart->setBackgroundRole(QPalette::Base);
+    chartRow->addWidget(c.Chart, 1);
     layout->addWidget(c.RzPanel18, 1);
 
     // Lies over the chart's top-left corner; the window keeps it there.
-    c.曲线单位显示1 = new QLabel(QStringLiteral("Unit"), c.RzPanel18);
-    c.曲线单位显示1->setObjectName(QStringLiteral("曲线单位显示1"));
-    c.曲线单位显示1->setAccessibleDescription(c.曲线单位显示1->objectName());
-    c.曲线单位显示1->setFixedSize(UnitPanelWidth, UnitPanelHeight);
-    c.曲线单位显示1->setAlignment(Qt::AlignCenter);
-    c.曲线单位显示1->setFont(SongFont(13));
-    c.曲线单位显示1->setAutoFillBackground(true);
-    QPalette colours = c.曲线单位显示1->palette();
+    c.ChartUnit = new QLabel(QStringLiteral("Unit"), c.RzPanel18);
+    c.ChartUnit->setObjectName(QStringLiteral("曲线单位显示1"));
+    c.ChartUnit->setAccessibleDescription(c.ChartUnit->objectName());
+    c.ChartUnit->setFixedSize(UnitPanelWidth, UnitPanelHeight);
+    c.ChartUnit->setAlignment(Qt::AlignCenter);
+    c.ChartUnit->setFont(SongFont(13));
+    c.ChartUnit->setAutoFillBackground(true);
+    QPalette colours = c.ChartUnit->palette();
     colours.setColor(QPalette::Window, Qt::black);
     colours.setColor(QPalette::WindowText, Qt::white);
-    c.曲线单位显示1->setPalette(colours);
-    c.曲线单位显示1->raise();
+    c.ChartUnit->setPalette(colours);
+    c.ChartUnit->raise();
     return area;
 }
 

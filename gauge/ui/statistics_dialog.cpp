@@ -67,15 +67,15 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void StatisticsDialog::SetValues(const StatisticsTexts& texts) {
-    FRzEdit1->setText(texts.单位);
-    FRzEdit2->setText(texts.上限);
-    FRzEdit3->setText(texts.下限);
-    FRzEdit4->setText(texts.最大值);
-    FRzEdit5->setText(texts.最小值);
-    FRzEdit6->setText(texts.平均值);
-    FRzEdit17->setText(texts.计数);
-    FRzEdit7->setText(texts.超上限数);
-    FRzEdit8->setText(texts.低下限数);
+    FRzEdit1->setText(texts.Unit);
+    FRzEdit2->setText(texts.UpperLimit);
+    FRzEdit3->setText(texts.LowerLimit);
+    FRzEdit4->setText(texts.Max);
+    FRzEdit5->setText(texts.Min);
+    FRzEdit6->setText(texts.Average);
+    FRzEdit17->setText(texts.Count);
+    FRzEdit7->setText(texts.AboveUpper);
+    FRzEdit8->setText(texts.BelowLower);
 }
 
 } // namespace gauge

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::filesystem::path(argc > 0 ? argv[0] : "gauge-decode").filename().string();
     if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
         std::cout << "usage: " << program << " R0 R1 ... R17\n"
-                  << "Decodes one reply of the gauge (variant " << gauge::变体词
+                  << "Decodes one reply of the gauge (variant " << gauge::FamilyWord
                   << ") into the texts of the main window.\n";
         return 0;
     }
@@ -62,16 +62,16 @@ int main(int argc, char** argv) {
     }
 
     gauge::RegisterMap map;
-    map.解码应答(registers);
-    const gauge::DisplayTexts& t = map.文本();
-    std::cout << "Model: " << t.型号显示.toStdString() << '\n'
-              << "Unit: " << t.单位显示0.toStdString() << '\n'
-              << "Reading: " << t.实时读数显示.toStdString() << '\n'
-              << "Up limit: " << t.上限显示.toStdString() << '\n'
-              << "Down limit: " << t.下限显示.toStdString() << '\n'
-              << "Min Memory Data: " << t.最小存储值显示.toStdString() << '\n'
-              << "Min Peak Hold: " << t.最小峰值保持值显示.toStdString() << '\n'
-              << "G: " << t.重力加速度值显示.toStdString() << '\n'
-              << "Decimal places: " << int{map.当前小数位数()} << '\n';
+    map.DecodeReply(registers);
+    const gauge::DisplayTexts& t = map.Texts();
+    std::cout << "Model: " << t.Model.toStdString() << '\n'
+              << "Unit: " << t.Unit.toStdString() << '\n'
+              << "Reading: " << t.Reading.toStdString() << '\n'
+              << "Up limit: " << t.UpperLimit.toStdString() << '\n'
+              << "Down limit: " << t.LowerLimit.toStdString() << '\n'
+              << "Min Memory Data: " << t.MinStored.toStdString() << '\n'
+              << "Min Peak Hold: " << t.MinPeakHold.toStdString() << '\n'
+              << "G: " << t.Gravity.toStdString() << '\n'
+              << "Decimal places: " << int{map.Decimals()} << '\n';
     return 0;
 }

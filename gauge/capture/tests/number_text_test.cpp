@@ -22,7 +22,7 @@ TEST(NumberText, ReadsDisplayTextsInTheLocale) {
         {German, "1000,0", 1000.0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(文本转数值(QString::fromUtf8(c.text), c.locale), c.value) << c.text;
+        EXPECT_EQ(ParseDisplayNumber(QString::fromUtf8(c.text), c.locale), c.value) << c.text;
 }
 
 // Anything that is no finite number in the locale fails with the same message, including a
@@ -40,7 +40,7 @@ TEST(NumberText, RefusesWhatIsNoNumber) {
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         try {
-            文本转数值(text, c.locale);
+            ParseDisplayNumber(text, c.locale);
             ADD_FAILURE() << "converted '" << c.text << "'";
         } catch (const ConversionError& error) {
             EXPECT_EQ(QString::fromStdString(error.what()),

@@ -9,10 +9,10 @@
 namespace gauge {
 namespace {
 
-constexpr double 秒 = 1.0 / 每天秒数;
+constexpr double Seconds = 1.0 / SecondsPerDay;
 
 double SampleX(int k) {
-    return 0.2 * (k - 1) * 秒;
+    return 0.2 * (k - 1) * Seconds;
 }
 
 // A chart on screen (offscreen), laid out, with a test of 100 samples (19.8 s) on a time axis
@@ -23,10 +23,10 @@ protected:
         chart.resize(900, 500);
         chart.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-        chart.重置测试曲线(10);
-        chart.设置X轴跨度(30 * 秒);
+        chart.ResetForMeasurement(10);
+        chart.SetXSpan(30 * Seconds);
         for (int k = 1; k <= 100; ++k)
-            chart.加入样本(SampleX(k), Reading(k), 10, 5);
+            chart.AddSample(SampleX(k), Reading(k), 10, 5);
         chart.replot(QCustomPlot::rpImmediateRefresh);
     }
 
@@ -62,22 +62,22 @@ TEST_F(ChartOnScreen, WheelZoomsTimeAndLiveTrackingLeavesTheZoomAlone) {
     const QCPRange values = chart.yAxis->range();
     Wheel(PlotCentre(), 3);
     const QCPRange zoomed = chart.xAxis->range();
-    EXPECT_LT(zoomed.size(), 30 * 秒);
+    EXPECT_LT(zoomed.size(), 30 * Seconds);
     EXPECT_EQ(chart.yAxis->range(), values);
-    EXPECT_TRUE(chart.手动视图());
+    EXPECT_TRUE(chart.IsManualView());
 
     // Samples past the 30 s would scroll the axis; the operator's view stays.
     for (int k = 101; k <= 3100; ++k)
-        chart.加入样本(SampleX(k), Reading(k), 10, 5);
+        chart.AddSample(SampleX(k), Reading(k), 10, 5);
     EXPECT_EQ(chart.xAxis->range(), zoomed);
-    EXPECT_DOUBLE_EQ(chart.自动X范围().upper, SampleX(3100));
+    EXPECT_DOUBLE_EQ(chart.AutoXRange().upper, SampleX(3100));
 
     // A double-click brings back the program's range, tracking on.
     QTest::mouseDClick(&chart, Qt::LeftButton, Qt::NoModifier, PlotCentre());
-    EXPECT_FALSE(chart.手动视图());
-    EXPECT_EQ(chart.xAxis->range(), chart.自动X范围());
-    EXPECT_EQ(chart.yAxis->range(), chart.自动Y范围());
-    chart.加入样本(SampleX(3101), 1, 10, 5);
+    EXPECT_FALSE(chart.IsManualView());
+    EXPECT_EQ(chart.xAxis->range(), chart.AutoXRange());
+    EXPECT_EQ(chart.yAxis->range(), chart.AutoYRange());
+    chart.AddSample(SampleX(3101), 1, 10, 5);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().upper, SampleX(3101));
 }
 
@@ -88,7 +88,7 @@ TEST_F(ChartOnScreen, WheelOverTheValueAxisZoomsValues) {
     Wheel(QPoint(plot.left() - 10, plot.center().y()), -2);
     EXPECT_GT(chart.yAxis->range().size(), values.size());
     EXPECT_EQ(chart.xAxis->range(), time);
-    EXPECT_TRUE(chart.手动视图());
+    EXPECT_TRUE(chart.IsManualView());
 }
 
 TEST_F(ChartOnScreen, DragPansAndAProgramRangeEndsTheOperatorsView) {
@@ -97,31 +97,31 @@ TEST_F(ChartOnScreen, DragPansAndAProgramRangeEndsTheOperatorsView) {
     Drag(centre, centre + QPoint(-200, 0));
     EXPECT_GT(chart.xAxis->range().lower, time.lower);
     EXPECT_NEAR(chart.xAxis->range().size(), time.size(), time.size() * 1e-9);
-    EXPECT_TRUE(chart.手动视图());
+    EXPECT_TRUE(chart.IsManualView());
 
-    chart.重置测试曲线(10); // a new test shows from its start
-    EXPECT_FALSE(chart.手动视图());
+    chart.ResetForMeasurement(10); // a new test shows from its start
+    EXPECT_FALSE(chart.IsManualView());
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
 }
 
 TEST_F(ChartOnScreen, HoverReadoutShowsTheTimeAndValueOfThePointUnderThePointer) {
-    EXPECT_TRUE(chart.悬停读数().isEmpty());
+    EXPECT_TRUE(chart.HoverText().isEmpty());
     // Sample 36 lies at 7.0 s with the reading 4; the pointer a little off it still finds it.
     Move(PixelOf(SampleX(36), Reading(36)) + QPoint(1, 20));
-    EXPECT_EQ(chart.悬停读数(), QStringLiteral("00:00:07.0  4"));
+    EXPECT_EQ(chart.HoverText(), QStringLiteral("00:00:07.0  4"));
     Move(PixelOf(SampleX(47), Reading(47)));
-    EXPECT_EQ(chart.悬停读数(), QStringLiteral("00:00:09.2  -0.5"));
+    EXPECT_EQ(chart.HoverText(), QStringLiteral("00:00:09.2  -0.5"));
 
     // Away from the curve: the time and value under the pointer.
-    Move(PixelOf(25 * 秒, 5.0));
-    const QStringList parts = chart.悬停读数().split(QStringLiteral("  "));
-    ASSERT_EQ(parts.size(), 2) << chart.悬停读数().toStdString();
+    Move(PixelOf(25 * Seconds, 5.0));
+    const QStringList parts = chart.HoverText().split(QStringLiteral("  "));
+    ASSERT_EQ(parts.size(), 2) << chart.HoverText().toStdString();
     EXPECT_EQ(parts[0], QStringLiteral("00:00:25.0"));
     EXPECT_NEAR(parts[1].toDouble(), 5.0, 0.1);
 
     // Off the plot the readout goes away.
     Move(QPoint(2, 2));
-    EXPECT_TRUE(chart.悬停读数().isEmpty());
+    EXPECT_TRUE(chart.HoverText().isEmpty());
 }
 
 TEST(CurveChartLocale, HoverReadoutUsesTheLocalesDecimalMark) {
@@ -129,17 +129,18 @@ TEST(CurveChartLocale, HoverReadoutUsesTheLocalesDecimalMark) {
     chart.resize(700, 400);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    chart.重置测试曲线(10);
-    chart.设置X轴跨度(2 * 秒);
-    chart.加入样本(0, 1, 10, 5);
-    chart.加入样本(0.2 * 秒, 2.25, 10, 5);
+    chart.ResetForMeasurement(10);
+    chart.SetXSpan(2 * Seconds);
+    chart.AddSample(0, 1, 10, 5);
+    chart.AddSample(0.2 * Seconds, 2.25, 10, 5);
     chart.replot(QCustomPlot::rpImmediateRefresh);
     const QPoint at =
-        QPointF(chart.xAxis->coordToPixel(0.2 * 秒), chart.yAxis->coordToPixel(2.25)).toPoint();
+        QPointF(chart.xAxis->coordToPixel(0.2 * Seconds), chart.yAxis->coordToPixel(2.25))
+            .toPoint();
     QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&chart, &move);
-    EXPECT_EQ(chart.悬停读数(), QStringLiteral("00:00:00,2  2,25"));
+    EXPECT_EQ(chart.HoverText(), QStringLiteral("00:00:00,2  2,25"));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 using testing::RunProgram;
 using testing::RunPython;
 
-constexpr double 秒 = 1.0 / 每天秒数;
+constexpr double Seconds = 1.0 / SecondsPerDay;
 
 class ChartOutput : public ::testing::Test {
 protected:
@@ -27,9 +27,9 @@ protected:
         chart.resize(720, 420);
         chart.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-        chart.重置测试曲线(10.6);
+        chart.ResetForMeasurement(10.6);
         for (int k = 1; k <= 600; ++k)
-            chart.加入样本(0.2 * (k - 1) * 秒, 8.0 * std::sin(k / 40.0), 10.6, 4.2);
+            chart.AddSample(0.2 * (k - 1) * Seconds, 8.0 * std::sin(k / 40.0), 10.6, 4.2);
         chart.replot(QCustomPlot::rpImmediateRefresh);
     }
 
@@ -40,7 +40,7 @@ protected:
         QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(&chart, &move);
-        ASSERT_FALSE(chart.悬停读数().isEmpty());
+        ASSERT_FALSE(chart.HoverText().isEmpty());
     }
 
     QTemporaryDir dir;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ChartOutput, WritesAProgressiveJpegOfTheChartsSizeThatAnotherReaderOpens) {
     const QString path = Path("chart.jpg");
-    ASSERT_TRUE(chart.保存JPEG(path)) << chart.错误文本().toStdString();
+    ASSERT_TRUE(chart.SaveJpeg(path)) << chart.ErrorText().toStdString();
     const auto read = RunPython(
         QStringLiteral(
             "import sys\n"
@@ -61,28 +61,28 @@ TEST_F(ChartOutput, WritesAProgressiveJpegOfTheChartsSizeThatAnotherReaderOpens)
     ASSERT_EQ(read.exitCode, 0) << read.output.toStdString();
     EXPECT_EQ(read.output.trimmed(),
               QStringLiteral("JPEG %1 %2 RGB 1").arg(chart.width()).arg(chart.height()));
-    EXPECT_TRUE(chart.错误文本().isEmpty());
+    EXPECT_TRUE(chart.ErrorText().isEmpty());
 }
 
 TEST_F(ChartOutput, LeavesTheHoverReadoutOutOfThePicture) {
-    ASSERT_TRUE(chart.保存JPEG(Path("plain.jpg")));
+    ASSERT_TRUE(chart.SaveJpeg(Path("plain.jpg")));
     HoverOverThePlot();
-    const QString readout = chart.悬停读数();
-    ASSERT_TRUE(chart.保存JPEG(Path("hovered.jpg")));
+    const QString readout = chart.HoverText();
+    ASSERT_TRUE(chart.SaveJpeg(Path("hovered.jpg")));
     QFile plain(Path("plain.jpg")), hovered(Path("hovered.jpg"));
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly) && hovered.open(QIODevice::ReadOnly));
     EXPECT_TRUE(plain.readAll() == hovered.readAll());
-    EXPECT_EQ(chart.悬停读数(), readout); // and it is back on screen afterwards
+    EXPECT_EQ(chart.HoverText(), readout); // and it is back on screen afterwards
 }
 
 TEST_F(ChartOutput, ReportsAPictureThatCannotBeWritten) {
     const QString existing = Path("kept.jpg");
     for (const QString& path : {Path("no/such/folder/chart.jpg"), dir.path()}) {
-        EXPECT_FALSE(chart.保存JPEG(path)) << path.toStdString();
-        EXPECT_TRUE(chart.错误文本().contains(path)) << chart.错误文本().toStdString();
+        EXPECT_FALSE(chart.SaveJpeg(path)) << path.toStdString();
+        EXPECT_TRUE(chart.ErrorText().contains(path)) << chart.ErrorText().toStdString();
     }
-    ASSERT_TRUE(chart.保存JPEG(existing));
-    EXPECT_TRUE(chart.错误文本().isEmpty());
+    ASSERT_TRUE(chart.SaveJpeg(existing));
+    EXPECT_TRUE(chart.ErrorText().isEmpty());
 }
 
 TEST_F(ChartOutput, PrintsWhatTheChartShowsOnAPage) {
@@ -92,7 +92,7 @@ TEST_F(ChartOutput, PrintsWhatTheChartShowsOnAPage) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-    chart.打印到(printer);
+    chart.PrintTo(printer);
 
     // The page carries the chart's texts: the time labels and the legend.
     const auto text = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -100,7 +100,7 @@ TEST_F(ChartOutput, PrintsWhatTheChartShowsOnAPage) {
     EXPECT_TRUE(text.output.contains(QStringLiteral("00:02:00"))) << text.output.toStdString();
     EXPECT_TRUE(text.output.contains(QStringLiteral("Track")));
     EXPECT_TRUE(text.output.contains(QStringLiteral("Down limit")));
-    EXPECT_FALSE(text.output.contains(chart.悬停读数())); // the readout stays on screen
+    EXPECT_FALSE(text.output.contains(chart.HoverText())); // the readout stays on screen
 
     // Rasterised by poppler, the page is not blank: the dark plot covers a good part of it,
     // inside the margins.
@@ -127,7 +127,7 @@ TEST_F(ChartOutput, PrintsWhatTheChartShowsOnAPage) {
 }
 
 TEST_F(ChartOutput, PrintPreviewHasTheDesignsSettingsAndShowsThePage) {
-    std::unique_ptr<QPrintPreviewDialog> dialog(chart.创建打印预览(nullptr));
+    std::unique_ptr<QPrintPreviewDialog> dialog(chart.CreatePrintPreview(nullptr));
     const QPrinter& printer = *dialog->printer();
     EXPECT_EQ(printer.docName(), QStringLiteral("Untitled"));
     const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Inch);
@@ -151,7 +151,7 @@ TEST_F(ChartOutput, PrintPreviewRunsModallyUntilClosed) {
             dialog->reject();
     });
     closer.start();
-    chart.打印预览(&chart);
+    chart.PrintPreview(&chart);
     EXPECT_EQ(chart.findChildren<QPrintPreviewDialog*>().size(), 0); // nothing left behind
 }
 

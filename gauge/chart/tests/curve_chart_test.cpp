@@ -8,11 +8,11 @@
 namespace gauge {
 namespace {
 
-constexpr double 秒 = 1.0 / 每天秒数;
+constexpr double Seconds = 1.0 / SecondsPerDay;
 
 // The x of live sample k (1-based): 0.2 s apart from 0.
 double SampleX(int k) {
-    return 0.2 * (k - 1) * 秒;
+    return 0.2 * (k - 1) * Seconds;
 }
 
 // The value the drawn line has at x: a point's value, or the straight line between its
@@ -34,7 +34,7 @@ TEST(CurveChart, HasTheSixChannelsInTheirOrderWithTheirLook) {
     EXPECT_EQ(chart.objectName(), QStringLiteral("曲线显示"));
     ASSERT_EQ(chart.graphCount(), 6);
     struct Expected {
-        通道 channel;
+        Channel channel;
         const char* name;
         const char* title;
         QColor colour; // of the form, or our pick where it leaves the chart's default
@@ -43,12 +43,12 @@ TEST(CurveChart, HasTheSixChannelsInTheirOrderWithTheirLook) {
     };
     const QColor downLimit = QColor::fromRgb(0, 128, 255); // colour value 16744448
     const Expected expected[] = {
-        {力值, "力值", "Track", QColor(0, 255, 0), 2, true},
-        {上限正, "上限正", "Um limit", {}, 1, true},
-        {上限负, "上限负", "上限压", {}, 1, false},
-        {下限正, "下限正", "Down limit", downLimit, 1, false},
-        {下限负, "下限负", "Down limit", downLimit, 1, true},
-        {零刻度, "零刻度", "Zero", QColor(255, 255, 0), 1, true},
+        {Force, "力值", "Track", QColor(0, 255, 0), 2, true},
+        {UpperPositive, "上限正", "Um limit", {}, 1, true},
+        {UpperNegative, "上限负", "上限压", {}, 1, false},
+        {LowerPositive, "下限正", "Down limit", downLimit, 1, false},
+        {LowerNegative, "下限负", "Down limit", downLimit, 1, true},
+        {Zero, "零刻度", "Zero", QColor(255, 255, 0), 1, true},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);
@@ -65,9 +65,9 @@ TEST(CurveChart, HasTheSixChannelsInTheirOrderWithTheirLook) {
         EXPECT_EQ(graph->valueAxis(), chart.yAxis);
     }
     // The two upper limit lines share a colour that differs from the other channels'.
-    const QColor upper = chart.Graph(上限正)->pen().color();
-    EXPECT_EQ(chart.Graph(上限负)->pen().color(), upper);
-    for (const 通道 other : {力值, 下限正, 零刻度})
+    const QColor upper = chart.Graph(UpperPositive)->pen().color();
+    EXPECT_EQ(chart.Graph(UpperNegative)->pen().color(), upper);
+    for (const Channel other : {Force, LowerPositive, Zero})
         EXPECT_NE(chart.Graph(other)->pen().color(), upper);
     EXPECT_TRUE(chart.legend->visible());
     EXPECT_EQ(chart.legend->itemCount(), 4);
@@ -75,39 +75,39 @@ TEST(CurveChart, HasTheSixChannelsInTheirOrderWithTheirLook) {
 
 TEST(CurveChart, StartsWithTheAxesOfTheForm) {
     CurveChart chart;
-    EXPECT_EQ(chart.标题(), QStringLiteral("    "));
+    EXPECT_EQ(chart.Title(), QStringLiteral("    "));
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -10.0);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().size(), 20.0);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 1.0 / 24.0);
     EXPECT_TRUE(chart.xAxis->ticker().dynamicCast<ElapsedTimeTicker>());
     EXPECT_TRUE(chart.yAxis->ticker().dynamicCast<MinorTickTicker>());
-    EXPECT_FALSE(chart.手动视图());
+    EXPECT_FALSE(chart.IsManualView());
 }
 
 TEST(CurveChart, ClearAndResetLeaveTheAxesAsTheProgramSetsThem) {
     CurveChart chart;
-    chart.设置Y轴(-3.0, 7.0);
-    chart.设置X轴(5 * 秒, 2 * 秒);
+    chart.SetYRange(-3.0, 7.0);
+    chart.SetXRange(5 * Seconds, 2 * Seconds);
     for (int k = 1; k <= 10; ++k)
-        chart.加入样本(SampleX(k), k, 4, 2);
+        chart.AddSample(SampleX(k), k, 4, 2);
     const QCPRange values = chart.yAxis->range();
 
-    chart.清除曲线();
+    chart.Clear();
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 清除后X跨度);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), ClearedXSpan);
     EXPECT_EQ(chart.yAxis->range(), values); // the value axis is left alone
 
     for (int k = 1; k <= 10; ++k)
-        chart.加入样本(SampleX(k), k, 4, 2);
-    chart.设置X轴(0.5, 0.25);
-    chart.重置测试曲线(10.6);
+        chart.AddSample(SampleX(k), k, 4, 2);
+    chart.SetXRange(0.5, 0.25);
+    chart.ResetForMeasurement(10.6);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 清除后X跨度);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), ClearedXSpan);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -12.72);
     EXPECT_NEAR(chart.yAxis->range().size(), 25.44, 1e-12);
 }
@@ -119,37 +119,40 @@ TEST(CurveChart, KeepsItsOwnSpanWhenTheProgramAsksForNoneOrANegativeOne) {
     };
     for (const Case& c : {Case{0.0, 0.0}, Case{-5.0, 6.0}}) {
         CurveChart chart;
-        chart.重置测试曲线(c.upperLimit);
+        chart.ResetForMeasurement(c.upperLimit);
         EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, c.lower) << c.upperLimit;
         EXPECT_DOUBLE_EQ(chart.yAxis->range().size(), 20.0) << c.upperLimit;
-        chart.加入样本(0, -30, c.upperLimit, 0); // still draws and tracks
+        chart.AddSample(0, -30, c.upperLimit, 0); // still draws and tracks
         EXPECT_TRUE(chart.yAxis->range().contains(-30)) << c.upperLimit;
     }
     CurveChart chart;
     for (const double bad : {0.0, -1.0, qQNaN(), qInf()})
-        chart.设置X轴跨度(bad);
-    chart.设置X轴最小值(qQNaN());
+        chart.SetXSpan(bad);
+    chart.SetXMin(qQNaN());
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 1.0 / 24.0);
 }
 
 TEST(CurveChart, PlacesTheSixPointsOfALiveSampleAtItsTime) {
     CurveChart chart;
-    chart.重置测试曲线(10.6);
+    chart.ResetForMeasurement(10.6);
     const double readings[] = {0.0, 3.25, -7.5, 11.0};
     for (int k = 1; k <= 4; ++k)
-        chart.加入样本(SampleX(k), readings[k - 1], 10.6, 4.2);
+        chart.AddSample(SampleX(k), readings[k - 1], 10.6, 4.2);
 
-    const QCPGraphDataContainer& track = *chart.Graph(力值)->data();
+    const QCPGraphDataContainer& track = *chart.Graph(Force)->data();
     ASSERT_EQ(track.size(), 4);
     for (int k = 1; k <= 4; ++k) {
         EXPECT_DOUBLE_EQ(track.at(k - 1)->key, SampleX(k));
         EXPECT_DOUBLE_EQ(track.at(k - 1)->value, readings[k - 1]);
     }
     // The sixth sample lies 1 s after the first: the caller's clock runs at 0.2 s a sample.
-    EXPECT_EQ(经过时间文本(SampleX(6) * 每天秒数), QStringLiteral("00:00:01"));
-    const std::pair<通道, double> lines[] = {
-        {上限正, 10.6}, {上限负, -10.6}, {下限正, 4.2}, {下限负, -4.2}, {零刻度, 0.0}};
+    EXPECT_EQ(ElapsedTimeText(SampleX(6) * SecondsPerDay), QStringLiteral("00:00:01"));
+    const std::pair<Channel, double> lines[] = {{UpperPositive, 10.6},
+                                                {UpperNegative, -10.6},
+                                                {LowerPositive, 4.2},
+                                                {LowerNegative, -4.2},
+                                                {Zero, 0.0}};
     for (const auto& [channel, value] : lines) {
         const QCPGraph& graph = *chart.Graph(channel);
         EXPECT_DOUBLE_EQ(graph.data()->constBegin()->key, SampleX(1)) << channel;
@@ -161,100 +164,103 @@ TEST(CurveChart, PlacesTheSixPointsOfALiveSampleAtItsTime) {
 
 TEST(CurveChart, LimitChannelsKeepOnlyTheirChangesYetDrawTheSameLines) {
     CurveChart chart;
-    chart.重置测试曲线(10);
+    chart.ResetForMeasurement(10);
     // Limits as a gauge reports them: a change of the upper limit at sample 5000, of the lower
     // one at 8000 and back at 8001.
     const int samples = 10000;
     auto upperAt = [](int k) { return k < 5000 ? 10.0 : 12.5; };
     auto lowerAt = [](int k) { return k == 8000 ? 3.0 : 2.0; };
     for (int k = 1; k <= samples; ++k)
-        chart.加入样本(SampleX(k), (k % 7) - 3.0, upperAt(k), lowerAt(k));
+        chart.AddSample(SampleX(k), (k % 7) - 3.0, upperAt(k), lowerAt(k));
 
-    EXPECT_EQ(chart.Graph(力值)->data()->size(), samples);
-    for (const 通道 channel : {上限正, 上限负, 下限正, 下限负, 零刻度})
+    EXPECT_EQ(chart.Graph(Force)->data()->size(), samples);
+    for (const Channel channel : {UpperPositive, UpperNegative, LowerPositive, LowerNegative, Zero})
         EXPECT_LE(chart.Graph(channel)->data()->size(), 5) << channel;
     // The line through the kept points passes through every sample's point.
     for (int k = 1; k <= samples; ++k) {
         const double x = SampleX(k);
-        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(上限正), x), upperAt(k)) << k;
-        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(上限负), x), -upperAt(k)) << k;
-        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(下限正), x), lowerAt(k)) << k;
-        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(下限负), x), -lowerAt(k)) << k;
-        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(零刻度), x), 0.0) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(UpperPositive), x), upperAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(UpperNegative), x), -upperAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(LowerPositive), x), lowerAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(LowerNegative), x), -lowerAt(k)) << k;
+        ASSERT_DOUBLE_EQ(ValueAt(*chart.Graph(Zero), x), 0.0) << k;
     }
     // Between two samples across a change the line slopes as it would through every point.
     const double between = (SampleX(4999) + SampleX(5000)) / 2;
-    EXPECT_NEAR(ValueAt(*chart.Graph(上限正), between), 11.25, 1e-9);
+    EXPECT_NEAR(ValueAt(*chart.Graph(UpperPositive), between), 11.25, 1e-9);
 }
 
 TEST(CurveChart, TimeAxisScrollsOncePointsPassItsRightEnd) {
     CurveChart chart;
-    chart.重置测试曲线(10);
+    chart.ResetForMeasurement(10);
     const int inView = 3001; // 600.0 s, the right end of ten minutes
     for (int k = 1; k <= inView; ++k)
-        chart.加入样本(SampleX(k), 1, 10, 5);
+        chart.AddSample(SampleX(k), 1, 10, 5);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), 清除后X跨度);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), ClearedXSpan);
 
     for (int k = inView + 1; k <= inView + 50; ++k) {
-        chart.加入样本(SampleX(k), 1, 10, 5);
+        chart.AddSample(SampleX(k), 1, 10, 5);
         ASSERT_DOUBLE_EQ(chart.xAxis->range().upper, SampleX(k)) << k;
-        ASSERT_NEAR(chart.xAxis->range().size(), 清除后X跨度, 1e-12) << k;
+        ASSERT_NEAR(chart.xAxis->range().size(), ClearedXSpan, 1e-12) << k;
     }
 }
 
 TEST(CurveChart, ValueAxisWidensForValuesBeyondItAndNeverShrinks) {
     CurveChart chart;
-    chart.重置测试曲线(10.6);
-    chart.加入样本(0, 50, 10.6, 2);
+    chart.ResetForMeasurement(10.6);
+    chart.AddSample(0, 50, 10.6, 2);
     EXPECT_GE(chart.yAxis->range().upper, 50.0);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -12.72);
-    chart.加入样本(秒, -40, 10.6, 2);
+    chart.AddSample(Seconds, -40, 10.6, 2);
     EXPECT_LE(chart.yAxis->range().lower, -40.0);
     const QCPRange widened = chart.yAxis->range();
-    chart.加入样本(2 * 秒, 1, 10.6, 2);
+    chart.AddSample(2 * Seconds, 1, 10.6, 2);
     EXPECT_EQ(chart.yAxis->range(), widened);
-    chart.加入样本(3 * 秒, 1, 30, 2); // a limit beyond the axis shows too
+    chart.AddSample(3 * Seconds, 1, 30, 2); // a limit beyond the axis shows too
     EXPECT_GE(chart.yAxis->range().upper, 50.0);
     EXPECT_LE(chart.yAxis->range().lower, -40.0);
 }
 
 TEST(CurveChart, ValuesThatAreNotFiniteLeaveGaps) {
     CurveChart chart;
-    chart.加入样本(0, 1, 5, 2);
-    chart.加入样本(秒, qQNaN(), qInf(), 2);
-    chart.加入样本(qQNaN(), 1, 5, 2); // no time: nothing to place
-    chart.加入样本(2 * 秒, 1, 5, 2);
-    const QCPGraphDataContainer& track = *chart.Graph(力值)->data();
+    chart.AddSample(0, 1, 5, 2);
+    chart.AddSample(Seconds, qQNaN(), qInf(), 2);
+    chart.AddSample(qQNaN(), 1, 5, 2); // no time: nothing to place
+    chart.AddSample(2 * Seconds, 1, 5, 2);
+    const QCPGraphDataContainer& track = *chart.Graph(Force)->data();
     ASSERT_EQ(track.size(), 3);
     EXPECT_TRUE(std::isnan(track.at(1)->value));
-    EXPECT_TRUE(std::isnan(ValueAt(*chart.Graph(上限正), 秒)));
-    EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(上限正), 2 * 秒), 5.0);
+    EXPECT_TRUE(std::isnan(ValueAt(*chart.Graph(UpperPositive), Seconds)));
+    EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(UpperPositive), 2 * Seconds), 5.0);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -10.0);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().upper, 10.0);
 }
 
 TEST(CurveChart, DrawsAStoredTestWholeBeyond65535Rows) {
     CurveChart chart;
-    chart.重置测试曲线(20);
+    chart.ResetForMeasurement(20);
     const std::size_t rows = 100000;
     std::vector<double> x(rows), readings(rows);
     for (std::size_t i = 0; i < rows; ++i) {
-        x[i] = 0.2 * static_cast<double>(i) * 秒;
+        x[i] = 0.2 * static_cast<double>(i) * Seconds;
         readings[i] = static_cast<double>(i % 1000) / 100.0 - 5.0;
     }
-    chart.设置X轴跨度(x.back());
-    chart.绘制测试(x, readings, 10.6, 4.5);
+    chart.SetXSpan(x.back());
+    chart.DrawMeasurement(x, readings, 10.6, 4.5);
 
-    const QCPGraphDataContainer& track = *chart.Graph(力值)->data();
+    const QCPGraphDataContainer& track = *chart.Graph(Force)->data();
     ASSERT_EQ(track.size(), static_cast<int>(rows));
     for (const std::size_t i :
          {std::size_t{0}, std::size_t{65534}, std::size_t{65535}, std::size_t{65536}, rows - 1}) {
         EXPECT_DOUBLE_EQ(track.at(static_cast<int>(i))->key, x[i]) << i;
         EXPECT_DOUBLE_EQ(track.at(static_cast<int>(i))->value, readings[i]) << i;
     }
-    const std::pair<通道, double> lines[] = {
-        {上限正, 10.6}, {上限负, -10.6}, {下限正, 4.5}, {下限负, -4.5}, {零刻度, 0.0}};
+    const std::pair<Channel, double> lines[] = {{UpperPositive, 10.6},
+                                                {UpperNegative, -10.6},
+                                                {LowerPositive, 4.5},
+                                                {LowerNegative, -4.5},
+                                                {Zero, 0.0}};
     for (const auto& [channel, value] : lines)
         for (const std::size_t i : {std::size_t{0}, rows / 3, rows - 1})
             EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(channel), x[i]), value)
@@ -265,24 +271,24 @@ TEST(CurveChart, DrawsAStoredTestWholeBeyond65535Rows) {
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -24.0);
 
     // A second test replaces the first; a test without rows leaves every channel empty.
-    chart.绘制测试(std::span(x).first(3), std::span(readings).first(3), 1, 0.5);
-    EXPECT_EQ(chart.Graph(力值)->data()->size(), 3);
-    chart.绘制测试({}, {}, 1, 0.5);
+    chart.DrawMeasurement(std::span(x).first(3), std::span(readings).first(3), 1, 0.5);
+    EXPECT_EQ(chart.Graph(Force)->data()->size(), 3);
+    chart.DrawMeasurement({}, {}, 1, 0.5);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
 }
 
 TEST(CurveChart, ReplayAddsOneRowAtATime) {
     CurveChart chart;
-    chart.清除曲线();
-    chart.设置X轴跨度(100 * 0.1 * 秒);
+    chart.Clear();
+    chart.SetXSpan(100 * 0.1 * Seconds);
     for (int i = 1; i <= 100; ++i) {
-        chart.加入复查点(i * 0.1 * 秒, i / 10.0, 10.6, 4);
-        ASSERT_EQ(chart.Graph(力值)->data()->size(), i);
+        chart.AddReplayPoint(i * 0.1 * Seconds, i / 10.0, 10.6, 4);
+        ASSERT_EQ(chart.Graph(Force)->data()->size(), i);
     }
-    EXPECT_DOUBLE_EQ((chart.Graph(力值)->data()->constEnd() - 1)->value, 10.0);
-    EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(下限负), 5 * 秒), -4.0);
-    EXPECT_NEAR(chart.xAxis->range().upper, 10 * 秒, 1e-15);
+    EXPECT_DOUBLE_EQ((chart.Graph(Force)->data()->constEnd() - 1)->value, 10.0);
+    EXPECT_DOUBLE_EQ(ValueAt(*chart.Graph(LowerNegative), 5 * Seconds), -4.0);
+    EXPECT_NEAR(chart.xAxis->range().upper, 10 * Seconds, 1e-15);
 }
 
 } // namespace

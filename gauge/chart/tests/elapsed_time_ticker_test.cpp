@@ -25,7 +25,7 @@ TEST(ElapsedTimeText, FormatsSecondsAsHoursMinutesSeconds) {
         {-0.0001, 0, c, "00:00:00"},
     };
     for (const Case& x : cases)
-        EXPECT_EQ(经过时间文本(x.seconds, x.decimals, x.locale), QString::fromUtf8(x.text))
+        EXPECT_EQ(ElapsedTimeText(x.seconds, x.decimals, x.locale), QString::fromUtf8(x.text))
             << x.seconds << " s, " << x.decimals << " decimals";
 }
 
@@ -37,8 +37,8 @@ struct Ticks {
 
 Ticks Generate(QCPAxisTicker& ticker, double lowerSeconds, double upperSeconds) {
     Ticks t;
-    ticker.generate(QCPRange(lowerSeconds / 每天秒数, upperSeconds / 每天秒数), QLocale::c(),
-                    QLatin1Char('g'), 6, t.major, &t.minor, &t.labels);
+    ticker.generate(QCPRange(lowerSeconds / SecondsPerDay, upperSeconds / SecondsPerDay),
+                    QLocale::c(), QLatin1Char('g'), 6, t.major, &t.minor, &t.labels);
     return t;
 }
 
@@ -62,7 +62,7 @@ TEST(ElapsedTimeTicker, PicksClockStepsAndLabelsEachTick) {
         SCOPED_TRACE(x.first);
         const Ticks t = Generate(ticker, x.lower, x.upper);
         ASSERT_GE(t.major.size(), 2);
-        EXPECT_NEAR((t.major[1] - t.major[0]) * 每天秒数, x.step, x.step * 1e-6);
+        EXPECT_NEAR((t.major[1] - t.major[0]) * SecondsPerDay, x.step, x.step * 1e-6);
         EXPECT_EQ(t.labels.front(), QString::fromUtf8(x.first));
         EXPECT_EQ(t.labels.back(), QString::fromUtf8(x.last));
         EXPECT_LE(t.major.size(), ticker.tickCount() + 2);

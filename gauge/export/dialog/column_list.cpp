@@ -38,8 +38,8 @@ ColumnList::ColumnList(QWidget* parent) : QWidget(parent) {
 void ColumnList::SetColumns(const std::vector<ExportColumn>& columns) {
     FList->clear();
     for (const ExportColumn& column : columns) {
-        auto* item = new QListWidgetItem(column.标题, FList);
-        item->setData(FieldRole, column.字段);
+        auto* item = new QListWidgetItem(column.Title, FList);
+        item->setData(FieldRole, column.Field);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }

@@ -33,61 +33,62 @@ ExportDialog::ExportDialog(QWidget* parent)
     setObjectName(QStringLiteral("QExport4Dialog1"));
     setWindowTitle(tr("Export data"));
 
-    F格式列表 = new QListWidget;
-    F格式列表->setObjectName(QStringLiteral("formatList"));
+    FFormatList = new QListWidget;
+    FFormatList->setObjectName(QStringLiteral("formatList"));
     for (const ExportFormatInfo& format : ExportFormats())
-        F格式列表->addItem(format.名称);
-    F格式列表->setCurrentRow(0);
-    F格式列表->setFixedWidth(F格式列表->sizeHintForColumn(0) + 2 * F格式列表->frameWidth() + 16);
+        FFormatList->addItem(format.Name);
+    FFormatList->setCurrentRow(0);
+    FFormatList->setFixedWidth(FFormatList->sizeHintForColumn(0) + 2 * FFormatList->frameWidth() +
+                               16);
     auto* formatLabel = new QLabel(tr("F&ormat:"));
-    formatLabel->setBuddy(F格式列表);
-    F格式列表->setAccessibleName(tr("Format"));
+    formatLabel->setBuddy(FFormatList);
+    FFormatList->setAccessibleName(tr("Format"));
 
-    F来源 = new QLabel;
-    F来源->setObjectName(QStringLiteral("sourceLabel"));
-    F来源->setAccessibleDescription(tr("Exported test"));
+    FSource = new QLabel;
+    FSource->setObjectName(QStringLiteral("sourceLabel"));
+    FSource->setAccessibleDescription(tr("Exported test"));
 
-    F文件页 = new ExportFilePage;
-    F列 = new ColumnList;
-    F设置 = new ExportSettingsForm;
-    F页 = new QTabWidget;
-    F页->setObjectName(QStringLiteral("exportPages"));
-    F页->addTab(F文件页, tr("File"));
-    F页->addTab(F列, tr("&Columns"));
-    F页->addTab(F设置, tr("&Settings"));
+    FFilePage = new ExportFilePage;
+    FColumns = new ColumnList;
+    FSettings = new ExportSettingsForm;
+    FPages = new QTabWidget;
+    FPages->setObjectName(QStringLiteral("exportPages"));
+    FPages->addTab(FFilePage, tr("File"));
+    FPages->addTab(FColumns, tr("&Columns"));
+    FPages->addTab(FSettings, tr("&Settings"));
 
-    F消息 = new QLabel;
-    F消息->setObjectName(QStringLiteral("messageLabel"));
-    F消息->setAccessibleDescription(tr("Export message"));
-    F消息->setWordWrap(true);
-    F消息->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    F进度 = new QProgressBar;
-    F进度->setObjectName(QStringLiteral("progressBar"));
-    F进度->setAccessibleName(tr("Export progress"));
-    F进度->setRange(0, ProgressSteps);
-    F进度->setVisible(false);
+    FMessage = new QLabel;
+    FMessage->setObjectName(QStringLiteral("messageLabel"));
+    FMessage->setAccessibleDescription(tr("Export message"));
+    FMessage->setWordWrap(true);
+    FMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FProgress = new QProgressBar;
+    FProgress->setObjectName(QStringLiteral("progressBar"));
+    FProgress->setAccessibleName(tr("Export progress"));
+    FProgress->setRange(0, ProgressSteps);
+    FProgress->setVisible(false);
 
     auto* buttons = new QDialogButtonBox;
-    F导出按钮 = buttons->addButton(tr("&Export"), QDialogButtonBox::AcceptRole);
-    F导出按钮->setObjectName(QStringLiteral("exportButton"));
-    F导出按钮->setDefault(true);
-    F取消按钮 = buttons->addButton(QDialogButtonBox::Cancel);
-    F取消按钮->setObjectName(QStringLiteral("cancelButton"));
-    F取消按钮->setText(tr("Cancel"));
+    FExportButton = buttons->addButton(tr("&Export"), QDialogButtonBox::AcceptRole);
+    FExportButton->setObjectName(QStringLiteral("exportButton"));
+    FExportButton->setDefault(true);
+    FCancelButton = buttons->addButton(QDialogButtonBox::Cancel);
+    FCancelButton->setObjectName(QStringLiteral("cancelButton"));
+    FCancelButton->setText(tr("Cancel"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(formatLabel);
-    left->addWidget(F格式列表, 1);
+    left->addWidget(FFormatList, 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(F来源);
-    right->addWidget(F页, 1);
+    right->addWidget(FSource);
+    right->addWidget(FPages, 1);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
-    layout->addWidget(F消息);
-    layout->addWidget(F进度);
+    layout->addWidget(FMessage);
+    layout->addWidget(FProgress);
     layout->addWidget(buttons);
 
     FQuestion = [](QWidget* parentWidget, const QString& text) {
@@ -96,12 +97,13 @@ ExportDialog::ExportDialog(QWidget* parent)
                                      QMessageBox::No) == QMessageBox::Yes;
     };
 
-    connect(F格式列表, &QListWidget::currentRowChanged, this, [this] { FormatChanged(); });
-    connect(F文件页, &ExportFilePage::browseClicked, this, [this] {
-        F文件页->Browse(CurrentFormat(), FTestName.isEmpty() ? SheetTitle() : FTestName);
+    connect(FFormatList, &QListWidget::currentRowChanged, this, [this] { FormatChanged(); });
+    connect(FFilePage, &ExportFilePage::browseClicked, this, [this] {
+        FFilePage->Browse(CurrentFormat(),
+                          FMeasurementName.isEmpty() ? SheetTitle() : FMeasurementName);
     });
-    connect(F导出按钮, &QPushButton::clicked, this, [this] { Export(); });
-    connect(F取消按钮, &QPushButton::clicked, this, [this] {
+    connect(FExportButton, &QPushButton::clicked, this, [this] { Export(); });
+    connect(FCancelButton, &QPushButton::clicked, this, [this] {
         if (IsExporting()) {
             FRunner->Cancel();
             Say(tr("Cancelling..."), Tone::Plain);
@@ -117,41 +119,41 @@ ExportDialog::ExportDialog(QWidget* parent)
 ExportDialog::~ExportDialog() = default;
 
 void ExportDialog::ClearHeaderLines() {
-    F文件页->ClearHeaderLines();
+    FFilePage->ClearHeaderLines();
 }
 
 void ExportDialog::AddHeaderLine(const QString& line) {
-    F文件页->AddHeaderLine(line);
+    FFilePage->AddHeaderLine(line);
 }
 
 QStringList ExportDialog::HeaderLines() const {
-    return F文件页->HeaderLines();
+    return FFilePage->HeaderLines();
 }
 
 void ExportDialog::SetSheetTitle(const QString& title) {
-    F文件页->SetSheetTitle(title);
+    FFilePage->SetSheetTitle(title);
 }
 
 QString ExportDialog::SheetTitle() const {
-    return F文件页->SheetTitle();
+    return FFilePage->SheetTitle();
 }
 
-void ExportDialog::SetSource(const TestDatabase& database, qint64 SID) {
+void ExportDialog::SetSource(const MeasurementDatabase& database, qint64 SID) {
     FDatabase = database.Path();
     FSID = SID;
-    FTestName.clear();
+    FMeasurementName.clear();
     FRows = -1;
     try {
-        if (const std::optional<TestHeader> header = database.读取测试(SID)) {
-            FTestName = header->测试名称;
-            FRows = database.样本数(SID);
+        if (const std::optional<MeasurementHeader> header = database.ReadHeader(SID)) {
+            FMeasurementName = header->Name;
+            FRows = database.SampleCount(SID);
         }
     } catch (const DatabaseError&) {
         // The export reads the test again and reports what is wrong with it.
     }
-    F来源->setText(FRows < 0
-                       ? tr("Test %1").arg(SID)
-                       : tr("Test \"%1\", %2 samples").arg(FTestName, QLocale().toString(FRows)));
+    FSource->setText(
+        FRows < 0 ? tr("Test %1").arg(SID)
+                  : tr("Test \"%1\", %2 samples").arg(FMeasurementName, QLocale().toString(FRows)));
     FormatChanged();
 }
 
@@ -164,7 +166,7 @@ void ExportDialog::SetStoredLocale(const QLocale& locale) {
 }
 
 void ExportDialog::SetFileChooser(FileChooser chooser) {
-    F文件页->SetFileChooser(std::move(chooser));
+    FFilePage->SetFileChooser(std::move(chooser));
 }
 
 void ExportDialog::SetQuestion(Question question) {
@@ -173,17 +175,17 @@ void ExportDialog::SetQuestion(Question question) {
 
 const ExportFormatInfo& ExportDialog::CurrentFormat() const {
     const std::span<const ExportFormatInfo> formats = ExportFormats();
-    const int row = F格式列表->currentRow();
+    const int row = FFormatList->currentRow();
     return row >= 0 && std::size_t(row) < formats.size() ? formats[std::size_t(row)]
                                                          : formats.front();
 }
 
 void ExportDialog::FormatChanged() {
     const ExportFormatInfo& format = CurrentFormat();
-    F文件页->FollowFormat(format);
-    if (FRows >= 0 && LinesOf(FRows, HeaderLines().size()) > format.最多行数)
+    FFilePage->FollowFormat(format);
+    if (FRows >= 0 && LinesOf(FRows, HeaderLines().size()) > format.MaxLines)
         Say(tr("This test has %1 samples, more than the %2 format holds. Choose another format.")
-                .arg(QLocale().toString(FRows), format.名称),
+                .arg(QLocale().toString(FRows), format.Name),
             Tone::Warning);
     else if (!IsExporting())
         Say(QString(), Tone::Plain);
@@ -197,30 +199,30 @@ void ExportDialog::Export() {
         return;
     }
     const ExportFormatInfo& format = CurrentFormat();
-    const QString file = F文件页->File(format);
+    const QString file = FFilePage->File(format);
     if (file.isEmpty()) {
         Say(tr("No file chosen: choose the file to export to."), Tone::Error);
-        F文件页->FocusFile();
+        FFilePage->FocusFile();
         return;
     }
-    if (QFileInfo(file).isFile() && !F文件页->Confirmed(file)) {
+    if (QFileInfo(file).isFile() && !FFilePage->Confirmed(file)) {
         if (!FQuestion(this,
                        tr("\"%1\" already exists. Do you want to replace it?").arg(Native(file)))) {
             Say(tr("Not exported: \"%1\" was left as it was.").arg(Native(file)), Tone::Plain);
             return;
         }
-        F文件页->Confirm(file);
+        FFilePage->Confirm(file);
     }
 
     ExportJob job;
-    job.格式 = format.格式;
-    job.目标 = file;
-    job.列 = F列->Chosen();
-    job.表头行 = HeaderLines();
-    job.工作表标题 = SheetTitle();
-    job.设置 = F设置->Read();
-    job.图表 = FChart;
-    job.区域 = FStoredLocale;
+    job.Format = format.Format;
+    job.Target = file;
+    job.Columns = FColumns->Chosen();
+    job.HeaderLines = HeaderLines();
+    job.SheetTitle = SheetTitle();
+    job.Settings = FSettings->Read();
+    job.Chart = FChart;
+    job.Locale = FStoredLocale;
     FTarget = file;
     SetBusy(true);
     Say(tr("Exporting to \"%1\"...").arg(Native(file)), Tone::Plain);
@@ -230,27 +232,27 @@ void ExportDialog::Export() {
 void ExportDialog::Progressed(qint64 done, qint64 total) {
     if (total > 0 && done >= total) {
         // Completing a large file takes a moment of its own with nothing to count.
-        F进度->setRange(0, 0);
+        FProgress->setRange(0, 0);
         Say(tr("Writing \"%1\"...").arg(Native(FTarget)), Tone::Plain);
     } else if (total > 0) {
-        F进度->setValue(int(done * ProgressSteps / total));
+        FProgress->setValue(int(done * ProgressSteps / total));
     }
 }
 
 void ExportDialog::Finished(bool written, qint64 rows, const QString& error) {
     SetBusy(false);
-    F进度->setRange(0, ProgressSteps);
+    FProgress->setRange(0, ProgressSteps);
     if (!error.isEmpty()) {
-        F进度->setVisible(false);
+        FProgress->setVisible(false);
         Say(error, Tone::Error);
     } else if (written) {
-        F进度->setValue(ProgressSteps);
+        FProgress->setValue(ProgressSteps);
         Say((rows == 1 ? tr("Exported %1 row to \"%2\".") : tr("Exported %1 rows to \"%2\"."))
                 .arg(QLocale().toString(rows), Native(FTarget)),
             Tone::Plain);
-        F取消按钮->setText(tr("Close"));
+        FCancelButton->setText(tr("Close"));
     } else {
-        F进度->setVisible(false);
+        FProgress->setVisible(false);
         Say((QFileInfo::exists(FTarget) ? tr("Export cancelled: \"%1\" was left as it was.")
                                         : tr("Export cancelled: nothing was written to \"%1\"."))
                 .arg(Native(FTarget)),
@@ -263,27 +265,27 @@ void ExportDialog::Finished(bool written, qint64 rows, const QString& error) {
 }
 
 void ExportDialog::SetBusy(bool busy) {
-    F格式列表->setEnabled(!busy);
-    F页->setEnabled(!busy);
-    F导出按钮->setEnabled(!busy);
+    FFormatList->setEnabled(!busy);
+    FPages->setEnabled(!busy);
+    FExportButton->setEnabled(!busy);
     if (busy) {
-        F进度->setValue(0);
-        F进度->setVisible(true);
-        F取消按钮->setText(tr("Cancel"));
+        FProgress->setValue(0);
+        FProgress->setVisible(true);
+        FCancelButton->setText(tr("Cancel"));
     }
 }
 
 void ExportDialog::Say(const QString& text, Tone tone) {
-    F消息->setText(text);
+    FMessage->setText(text);
     switch (tone) {
     case Tone::Plain:
-        F消息->setStyleSheet(QString());
+        FMessage->setStyleSheet(QString());
         break;
     case Tone::Warning:
-        F消息->setStyleSheet(QStringLiteral("color: #8a5300;"));
+        FMessage->setStyleSheet(QStringLiteral("color: #8a5300;"));
         break;
     case Tone::Error:
-        F消息->setStyleSheet(QStringLiteral("color: #b00020;"));
+        FMessage->setStyleSheet(QStringLiteral("color: #b00020;"));
         break;
     }
 }
@@ -310,8 +312,8 @@ void ExportDialog::closeEvent(QCloseEvent* event) {
 
 void ExportDialog::showEvent(QShowEvent* event) {
     if (!IsExporting()) {
-        F进度->setVisible(false);
-        F取消按钮->setText(tr("Cancel"));
+        FProgress->setVisible(false);
+        FCancelButton->setText(tr("Cancel"));
         FormatChanged();
     }
     QDialog::showEvent(event);

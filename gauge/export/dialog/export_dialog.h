@@ -45,7 +45,7 @@ public:
     QString SheetTitle() const;
     // The test to export. Reads its name and sample count here; the export itself reads the
     // file through a connection of its own.
-    void SetSource(const TestDatabase& database, qint64 SID);
+    void SetSource(const MeasurementDatabase& database, qint64 SID);
     void SetChartPainter(ChartPainter painter);
     // The locale the database's texts were stored in; the user's by default.
     void SetStoredLocale(const QLocale& locale);
@@ -71,16 +71,16 @@ private:
     enum class Tone { Plain, Warning, Error };
     void Say(const QString& text, Tone tone);
 
-    QListWidget* F格式列表;
-    QLabel* F来源;
-    QTabWidget* F页;
-    ExportFilePage* F文件页;
-    ColumnList* F列;
-    ExportSettingsForm* F设置;
-    QLabel* F消息;
-    QProgressBar* F进度;
-    QPushButton* F导出按钮;
-    QPushButton* F取消按钮;
+    QListWidget* FFormatList;
+    QLabel* FSource;
+    QTabWidget* FPages;
+    ExportFilePage* FFilePage;
+    ColumnList* FColumns;
+    ExportSettingsForm* FSettings;
+    QLabel* FMessage;
+    QProgressBar* FProgress;
+    QPushButton* FExportButton;
+    QPushButton* FCancelButton;
 
     ExportRunner* FRunner;
     Question FQuestion;
@@ -88,7 +88,7 @@ private:
     QLocale FStoredLocale;
     QString FDatabase;
     qint64 FSID = 0;
-    QString FTestName;
+    QString FMeasurementName;
     qint64 FRows = -1; // unknown
     QString FTarget;   // the file being written
     bool FClosePending = false;

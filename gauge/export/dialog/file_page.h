@@ -50,10 +50,10 @@ signals:
     void browseClicked();
 
 private:
-    QLineEdit* F文件;
-    QToolButton* F浏览;
-    QLineEdit* F工作表标题;
-    QPlainTextEdit* F表头行;
+    QLineEdit* FFile;
+    QToolButton* FBrowse;
+    QLineEdit* FSheetTitle;
+    QPlainTextEdit* FHeaderLines;
     FileChooser FChooser;
     QString FConfirmed;
     QString FFolder;

@@ -12,7 +12,7 @@ namespace {
 using testing::ExportFixture;
 using testing::Python;
 using testing::RunProgram;
-using testing::StoredTest;
+using testing::StoredMeasurement;
 
 // The text of each page, as pdftotext lays it out.
 QStringList PdfPages(const QString& path) {
@@ -38,10 +38,10 @@ TEST(PdfExport, RunsTheTableOverNumberedPages) {
     ExportFixture fixture;
     fixture.SaveLong(1, 500);
     ExportJob job = fixture.Job(ExportFormat::Pdf, QStringLiteral("long.pdf"));
-    job.表头行 = QStringList{QStringLiteral("L-1 弹簧")};
+    job.HeaderLines = QStringList{QStringLiteral("L-1 弹簧")};
     fixture.Export(1, job);
 
-    const QStringList pages = PdfPages(job.目标);
+    const QStringList pages = PdfPages(job.Target);
     ASSERT_GE(pages.size(), 3);
     const QString count = QString::number(pages.size());
     for (qsizetype p = 0; p < pages.size(); ++p) {
@@ -65,14 +65,14 @@ TEST(PdfExport, ReportsTheTestBeforeItsSamples) {
     fixture.Save({});
     ExportJob job = fixture.Job(ExportFormat::PdfReport, QStringLiteral("report.pdf"));
     bool painted = false;
-    job.图表 = [&](QPainter& painter, const QRectF& area) {
+    job.Chart = [&](QPainter& painter, const QRectF& area) {
         painted = area.width() > 0 && area.height() > 0;
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("CHART-MARK"));
     };
     fixture.Export(1, job);
     EXPECT_TRUE(painted);
 
-    const QStringList pages = PdfPages(job.目标);
+    const QStringList pages = PdfPages(job.Target);
     ASSERT_EQ(pages.size(), 2);
     const QString& report = pages[0];
     const QStringList inOrder{QStringLiteral("B-01"),
@@ -112,9 +112,9 @@ TEST(PdfExport, ReportsTheTestBeforeItsSamples) {
 
 TEST(OdtExport, HoldsTheHeaderAndATable) {
     ExportFixture fixture;
-    StoredTest test;
-    test.批次 = QStringLiteral("B-01 弹簧 <&>");
-    test.读数 = {QStringLiteral("5.000"), QStringLiteral("超载"), QStringLiteral("3.000")};
+    StoredMeasurement test;
+    test.Batch = QStringLiteral("B-01 弹簧 <&>");
+    test.Readings = {QStringLiteral("5.000"), QStringLiteral("超载"), QStringLiteral("3.000")};
     fixture.Save(test);
     fixture.Export(1, fixture.Job(ExportFormat::Odt, QStringLiteral("a.odt"), test));
     const QString out = Python(QStringLiteral(R"(
@@ -133,7 +133,7 @@ print(json.dumps([[first]] + rows, ensure_ascii=False))
                                {fixture.Path(QStringLiteral("a.odt"))});
     const QJsonArray rows = QJsonDocument::fromJson(out.toUtf8()).array();
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_EQ(rows[0], QJsonArray({test.批次}));
+    EXPECT_EQ(rows[0], QJsonArray({test.Batch}));
     EXPECT_EQ(rows[1], QJsonArray({QStringLiteral("PID"), QStringLiteral("Test time"),
                                    QStringLiteral("Test data")}));
     EXPECT_EQ(rows[3],
@@ -144,9 +144,9 @@ print(json.dumps([[first]] + rows, ensure_ascii=False))
 
 TEST(RtfExport, KeepsChineseTextIntact) {
     ExportFixture fixture;
-    StoredTest test;
-    test.批次 = QStringLiteral("批次 B-01 {x} \\y");
-    test.读数 = {QStringLiteral("5.000"), QStringLiteral("超载"), QStringLiteral("3.000")};
+    StoredMeasurement test;
+    test.Batch = QStringLiteral("批次 B-01 {x} \\y");
+    test.Readings = {QStringLiteral("5.000"), QStringLiteral("超载"), QStringLiteral("3.000")};
     fixture.Save(test);
     fixture.Export(1, fixture.Job(ExportFormat::Rtf, QStringLiteral("a.rtf"), test));
     // unrtf's plain text has no characters beyond ASCII; its HTML writes them as references.
@@ -158,7 +158,7 @@ body = out[out.index('<body'):]
 print(' '.join(html.unescape(re.sub(r'<[^>]+>', ' ', body)).split()))
 )"),
                                 {fixture.Path(QStringLiteral("a.rtf"))});
-    EXPECT_TRUE(text.contains(test.批次)) << text.toStdString();
+    EXPECT_TRUE(text.contains(test.Batch)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PID Test time Test data 1 0.00 5.000 2 0.20 超载 3 "
                                              "0.40 3.000")))
         << text.toStdString();

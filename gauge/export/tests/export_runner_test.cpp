@@ -47,11 +47,11 @@ TEST(ExportRunner, WritesEveryFormatOnItsThread) {
     ExportRunner runner;
     QSignalSpy finished(&runner, &ExportRunner::finished);
     for (const ExportFormatInfo& format : ExportFormats()) {
-        const QString name = QStringLiteral("out.") + format.扩展名;
-        runner.Start(fixture.Db().Path(), 1, fixture.Job(format.格式, name));
+        const QString name = QStringLiteral("out.") + format.Extension;
+        runner.Start(fixture.Db().Path(), 1, fixture.Job(format.Format, name));
         EXPECT_EQ(Outcome(finished), (QVariantList{true, qint64(3), QString()}))
-            << format.名称.toStdString();
-        EXPECT_GT(QFileInfo(fixture.Path(name)).size(), 0) << format.名称.toStdString();
+            << format.Name.toStdString();
+        EXPECT_GT(QFileInfo(fixture.Path(name)).size(), 0) << format.Name.toStdString();
     }
 }
 
@@ -84,7 +84,7 @@ TEST(ExportRunner, PaintsTheChartOnItsOwnThreadAndShowsItInTheReport) {
     fixture.Save({});
     ExportJob job = fixture.Job(ExportFormat::PdfReport, QStringLiteral("r.pdf"));
     QThread* paintedOn = nullptr;
-    job.图表 = [&](QPainter& painter, const QRectF& area) {
+    job.Chart = [&](QPainter& painter, const QRectF& area) {
         paintedOn = QThread::currentThread();
         // Black on the left half of the chart.
         painter.fillRect(QRectF(area.topLeft(), QSizeF(area.width() / 2, area.height())),
@@ -104,7 +104,7 @@ image = Image.open(sorted(glob.glob(os.path.join(sys.argv[2], 'chart*.png')))[0]
 w, h = image.size
 print(w >= 1000, image.getpixel((w // 4, h // 2)) < 64, image.getpixel((3 * w // 4, h // 2)) > 192)
 )"),
-                     {job.目标, fixture.Path(QString())}),
+                     {job.Target, fixture.Path(QString())}),
               QStringLiteral("True True True"));
 }
 

@@ -11,57 +11,57 @@
 namespace gauge::testing {
 
 ExportFixture::ExportFixture(const QLocale& locale) : FLocale(locale) {
-    FDb = std::make_unique<TestDatabase>(FDir.filePath(QStringLiteral("db.mdb")), locale);
+    FDb = std::make_unique<MeasurementDatabase>(FDir.filePath(QStringLiteral("db.mdb")), locale);
 }
 
-void ExportFixture::Save(const StoredTest& test) {
-    TestHeader header;
+void ExportFixture::Save(const StoredMeasurement& test) {
+    MeasurementHeader header;
     header.SID = test.SID;
-    header.测试名称 = test.名称;
-    header.测试批次 = test.批次;
-    header.测试时间 = QStringLiteral("2024/5/6 10:11:12");
-    header.单位 = test.单位;
-    header.上限 = test.上限;
-    header.下限 = test.下限;
-    header.描述 = test.描述;
+    header.Name = test.Name;
+    header.Batch = test.Batch;
+    header.SavedAt = QStringLiteral("2024/5/6 10:11:12");
+    header.Unit = test.Unit;
+    header.UpperLimit = test.UpperLimit;
+    header.LowerLimit = test.LowerLimit;
+    header.Description = test.Description;
     std::vector<float> times;
-    for (qsizetype k = 0; k < test.读数.size(); ++k)
+    for (qsizetype k = 0; k < test.Readings.size(); ++k)
         times.push_back(0.2f * float(k));
-    const std::vector<QString> readings(test.读数.begin(), test.读数.end());
-    FDb->保存测试(header, {times, readings});
+    const std::vector<QString> readings(test.Readings.begin(), test.Readings.end());
+    FDb->Save(header, {times, readings});
 }
 
 void ExportFixture::SaveLong(qint64 SID, qint64 count) {
-    TestHeader header;
+    MeasurementHeader header;
     header.SID = SID;
-    header.测试名称 = QStringLiteral("Long test");
-    header.测试批次 = QStringLiteral("L-1");
-    header.单位 = QStringLiteral("N");
-    header.上限 = 100;
-    header.下限 = 1;
+    header.Name = QStringLiteral("Long test");
+    header.Batch = QStringLiteral("L-1");
+    header.Unit = QStringLiteral("N");
+    header.UpperLimit = 100;
+    header.LowerLimit = 1;
     std::vector<float> times(std::size_t(count), 0.0f);
     std::vector<QString> readings{std::size_t(count)};
     for (qint64 k = 0; k < count; ++k) {
         times[std::size_t(k)] = 0.2f * float(k);
         readings[std::size_t(k)] = FLocale.toString(12.345 + 0.001 * double(k % 1000), 'f', 3);
     }
-    FDb->保存测试(header, {times, readings});
+    FDb->Save(header, {times, readings});
 }
 
 ExportJob ExportFixture::Job(ExportFormat format, const QString& name,
-                             const StoredTest& test) const {
+                             const StoredMeasurement& test) const {
     ExportJob job;
-    job.格式 = format;
-    job.目标 = Path(name);
-    job.表头行 = QStringList{test.批次};
-    job.工作表标题 = test.名称;
-    job.区域 = FLocale;
+    job.Format = format;
+    job.Target = Path(name);
+    job.HeaderLines = QStringList{test.Batch};
+    job.SheetTitle = test.Name;
+    job.Locale = FLocale;
     return job;
 }
 
 ExportResult ExportFixture::Export(qint64 SID, const ExportJob& job) {
     try {
-        return ExportTest(*FDb, SID, job);
+        return ExportMeasurement(*FDb, SID, job);
     } catch (const ExportError& error) {
         ADD_FAILURE() << "export failed: " << error.what();
         return {};

@@ -2,8 +2,8 @@
 // What the export tests share: a test database in a temporary folder and the independent
 // programs that read the exported files back.
 
-#include "test_database.h"
-#include "test_export.h"
+#include "measurement_database.h"
+#include "measurement_export.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,15 +18,16 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace gauge::testing {
 
 // A stored test as a test writes it.
-struct StoredTest {
+struct StoredMeasurement {
     qint64 SID = 1;
-    QString 名称 = QStringLiteral("Spring 5N");
-    QString 批次 = QStringLiteral("B-01");
-    QString 单位 = QStringLiteral("N");
-    double 上限 = 6;
-    double 下限 = 4;
-    QString 描述 = QStringLiteral("Return spring, lot 7");
-    QStringList 读数 = {QStringLiteral("5.000"), QStringLiteral("-7.000"), QStringLiteral("3.000")};
+    QString Name = QStringLiteral("Spring 5N");
+    QString Batch = QStringLiteral("B-01");
+    QString Unit = QStringLiteral("N");
+    double UpperLimit = 6;
+    double LowerLimit = 4;
+    QString Description = QStringLiteral("Return spring, lot 7");
+    QStringList Readings = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
+                            QStringLiteral("3.000")};
 };
 
 // A database in a folder of its own, removed with it.
@@ -34,23 +35,24 @@ class ExportFixture {
 public:
     explicit ExportFixture(const QLocale& locale = QLocale::c());
 
-    TestDatabase& Db() { return *FDb; }
+    MeasurementDatabase& Db() { return *FDb; }
     QString Path(const QString& name) const { return FDir.filePath(name); }
     // Saves `test`, its samples 0.2 s apart.
-    void Save(const StoredTest& test);
+    void Save(const StoredMeasurement& test);
     // Saves a test of `count` readings "12.345", "12.346", ...
     void SaveLong(qint64 SID, qint64 count);
 
     // An export job for `format` to the file `name` in the folder, with the test's header line
     // and sheet title as the window sets them.
-    ExportJob Job(ExportFormat format, const QString& name, const StoredTest& test = {}) const;
+    ExportJob Job(ExportFormat format, const QString& name,
+                  const StoredMeasurement& test = {}) const;
     // Exports test SID; fails the test on an error.
     ExportResult Export(qint64 SID, const ExportJob& job);
 
 private:
     QTemporaryDir FDir;
     QLocale FLocale;
-    std::unique_ptr<TestDatabase> FDb;
+    std::unique_ptr<MeasurementDatabase> FDb;
 };
 
 struct ProgramRun {

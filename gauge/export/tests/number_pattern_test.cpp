@@ -87,8 +87,8 @@ TEST(NumberReader, ReadsStoredTextsWithTheLocaleThenTheCLocale) {
         const std::optional<ExportCell> cell = german(QString::fromUtf8(c.text));
         ASSERT_EQ(cell.has_value(), c.value.has_value()) << c.text;
         if (cell) {
-            EXPECT_DOUBLE_EQ(cell->数值, *c.value) << c.text;
-            EXPECT_EQ(cell->小数位, c.decimals) << c.text;
+            EXPECT_DOUBLE_EQ(cell->NumberValue, *c.value) << c.text;
+            EXPECT_EQ(cell->Decimals, c.decimals) << c.text;
         }
     }
 }

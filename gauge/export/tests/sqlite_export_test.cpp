@@ -8,17 +8,17 @@ namespace {
 
 using testing::ExportFixture;
 using testing::Python;
-using testing::StoredTest;
+using testing::StoredMeasurement;
 
 TEST(SqliteExport, HoldsTheRowsInTheNamedTable) {
     ExportFixture fixture;
-    StoredTest test;
-    test.读数 = {QStringLiteral("5.000"), QStringLiteral("OL 超载"), QStringLiteral("3.000")};
+    StoredMeasurement test;
+    test.Readings = {QStringLiteral("5.000"), QStringLiteral("OL 超载"), QStringLiteral("3.000")};
     fixture.Save(test);
     // The default name, and one that must be quoted.
     for (const QString& table : {QStringLiteral("EXPORT_TABLE"), QStringLiteral("my \"table\"")}) {
         ExportJob job = fixture.Job(ExportFormat::Sqlite, QStringLiteral("out.sqlite"));
-        job.设置.表名 = table;
+        job.Settings.TableName = table;
         fixture.Export(1, job);
         EXPECT_EQ(Python(QStringLiteral(R"(
 import sqlite3, sys
@@ -29,7 +29,7 @@ print(*[f'{c[1]}:{c[2]}' for c in db.execute(f'PRAGMA table_info("{q}")')])
 for row in db.execute(f'SELECT PID, typeof(测试时间), 测试时间, typeof(测试数据), 测试数据 FROM "{q}"'):
     print(*row)
 )"),
-                         {job.目标, table}),
+                         {job.Target, table}),
                   table + QStringLiteral("\n"
                                          "PID:INTEGER 测试时间:REAL 测试数据:REAL\n"
                                          "1 real 0.0 real 5.0\n"

@@ -13,15 +13,15 @@ namespace {
 using testing::ExportFixture;
 using testing::Python;
 using testing::RunProgram;
-using testing::StoredTest;
+using testing::StoredMeasurement;
 
 // A test whose texts hold everything a writer must escape or quote.
-StoredTest Awkward() {
-    StoredTest test;
-    test.名称 = QStringLiteral("Spring \"5N\", <a&b>");
-    test.批次 = QStringLiteral("B-01, \"x\" <y> & z\n第二行 弹簧");
-    test.读数 = {QStringLiteral("5.000"), QStringLiteral("OL, \"over\" <&>\n超载"),
-                 QStringLiteral("3.000")};
+StoredMeasurement Awkward() {
+    StoredMeasurement test;
+    test.Name = QStringLiteral("Spring \"5N\", <a&b>");
+    test.Batch = QStringLiteral("B-01, \"x\" <y> & z\n第二行 弹簧");
+    test.Readings = {QStringLiteral("5.000"), QStringLiteral("OL, \"over\" <&>\n超载"),
+                     QStringLiteral("3.000")};
     return test;
 }
 
@@ -53,15 +53,15 @@ const QStringList Titles{QStringLiteral("PID"), QStringLiteral("Test time"),
 
 TEST(CsvExport, QuotesWhatWouldBreakARecord) {
     ExportFixture fixture;
-    const StoredTest test = Awkward();
+    const StoredMeasurement test = Awkward();
     fixture.Save(test);
     fixture.Export(1, fixture.Job(ExportFormat::Csv, QStringLiteral("a.csv"), test));
 
     const QList<QStringList> expected{
-        {test.批次},
+        {test.Batch},
         Titles,
         {QStringLiteral("1"), QStringLiteral("0.00"), QStringLiteral("5.000")},
-        {QStringLiteral("2"), QStringLiteral("0.20"), test.读数[1]},
+        {QStringLiteral("2"), QStringLiteral("0.20"), test.Readings[1]},
         {QStringLiteral("3"), QStringLiteral("0.40"), QStringLiteral("3.000")}};
     EXPECT_EQ(ReadCsv(fixture.Path(QStringLiteral("a.csv")), QStringLiteral(",")), expected);
     QFile file(fixture.Path(QStringLiteral("a.csv")));
@@ -94,12 +94,12 @@ TEST(CsvExport, FollowsTheSettingsSeparators) {
         ExportJob job = fixture.Job(ExportFormat::Csv, c.list == QLatin1String(";")
                                                            ? QStringLiteral("regional.csv")
                                                            : QStringLiteral("plain.csv"));
-        job.设置.CSV分隔符 = c.list;
-        job.设置.格式.小数分隔符 = c.decimal;
-        job.设置.格式.千位分隔符 = c.thousand;
-        job.设置.CSV字节顺序标记 = c.mark;
+        job.Settings.CsvSeparator = c.list;
+        job.Settings.Values.DecimalSeparator = c.decimal;
+        job.Settings.Values.GroupSeparator = c.thousand;
+        job.Settings.CsvByteOrderMark = c.mark;
         fixture.Export(1, job);
-        const QList<QStringList> rows = ReadCsv(job.目标, c.list, c.encoding);
+        const QList<QStringList> rows = ReadCsv(job.Target, c.list, c.encoding);
         ASSERT_EQ(rows.size(), 1003);
         EXPECT_EQ(rows[0], QStringList{QStringLiteral("B-01")});
         EXPECT_EQ(rows[2][2], QStringLiteral("12") + c.decimal + QStringLiteral("345"));
@@ -110,8 +110,8 @@ TEST(CsvExport, FollowsTheSettingsSeparators) {
 TEST(CsvExport, ReadsTextsStoredUnderAnotherLocale) {
     // Stored under de_DE as "0,2" and "12,500".
     ExportFixture fixture(QLocale(QLocale::German, QLocale::Germany));
-    StoredTest test;
-    test.读数 = {QStringLiteral("12,500"), QStringLiteral("-1,250")};
+    StoredMeasurement test;
+    test.Readings = {QStringLiteral("12,500"), QStringLiteral("-1,250")};
     fixture.Save(test);
     fixture.Export(1, fixture.Job(ExportFormat::Csv, QStringLiteral("de.csv")));
     const QList<QStringList> rows =
@@ -123,8 +123,8 @@ TEST(CsvExport, ReadsTextsStoredUnderAnotherLocale) {
 
 TEST(TextExport, AlignsTheColumns) {
     ExportFixture fixture;
-    StoredTest test;
-    test.读数 = {QStringLiteral("5.000"), QStringLiteral("-1234.5"), QStringLiteral("超载")};
+    StoredMeasurement test;
+    test.Readings = {QStringLiteral("5.000"), QStringLiteral("-1234.5"), QStringLiteral("超载")};
     fixture.Save(test);
     fixture.Export(1, fixture.Job(ExportFormat::Text, QStringLiteral("a.txt")));
     // The display column where each field of a row ends, East Asian wide characters counted
@@ -153,7 +153,7 @@ print(json.dumps([lines[0], lines[1], lines[2]] +
 
 TEST(HtmlExport, WritesAnEscapedTable) {
     ExportFixture fixture;
-    const StoredTest test = Awkward();
+    const StoredMeasurement test = Awkward();
     fixture.Save(test);
     fixture.Export(1, fixture.Job(ExportFormat::Html, QStringLiteral("a.html"), test));
     const QString out = Python(QStringLiteral(R"(
@@ -182,18 +182,18 @@ print(json.dumps([[reader.title], reader.paragraphs] + reader.cells))
 )"),
                                {fixture.Path(QStringLiteral("a.html"))});
     const QList<QStringList> expected{
-        {test.名称},
-        {test.批次},
+        {test.Name},
+        {test.Batch},
         Titles,
         {QStringLiteral("1"), QStringLiteral("0.00"), QStringLiteral("5.000")},
-        {QStringLiteral("2"), QStringLiteral("0.20"), test.读数[1]},
+        {QStringLiteral("2"), QStringLiteral("0.20"), test.Readings[1]},
         {QStringLiteral("3"), QStringLiteral("0.40"), QStringLiteral("3.000")}};
     EXPECT_EQ(Rows(out), expected);
 }
 
 TEST(XmlExport, IsWellFormedWithTheTextsIntact) {
     ExportFixture fixture;
-    const StoredTest test = Awkward();
+    const StoredMeasurement test = Awkward();
     fixture.Save(test);
     const QString path = fixture.Path(QStringLiteral("a.xml"));
     fixture.Export(1, fixture.Job(ExportFormat::Xml, QStringLiteral("a.xml"), test));
@@ -207,12 +207,12 @@ TEST(XmlExport, IsWellFormedWithTheTextsIntact) {
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return run.out.endsWith(QLatin1Char('\n')) ? run.out.chopped(1) : run.out;
     };
-    EXPECT_EQ(xpath(QStringLiteral("string(/export/@title)")), test.名称);
-    EXPECT_EQ(xpath(QStringLiteral("string(/export/header/line[1])")), test.批次);
+    EXPECT_EQ(xpath(QStringLiteral("string(/export/@title)")), test.Name);
+    EXPECT_EQ(xpath(QStringLiteral("string(/export/header/line[1])")), test.Batch);
     EXPECT_EQ(xpath(QStringLiteral("string(/export/columns/column[2]/@title)")),
               QStringLiteral("Test time"));
     EXPECT_EQ(xpath(QStringLiteral("count(/export/rows/row)")), QStringLiteral("3"));
-    EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[2]/测试数据)")), test.读数[1]);
+    EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[2]/测试数据)")), test.Readings[1]);
     EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[3]/PID)")), QStringLiteral("3"));
     EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[3]/测试时间)")),
               QStringLiteral("0.40"));

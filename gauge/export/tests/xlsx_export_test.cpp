@@ -12,7 +12,7 @@ namespace {
 
 using testing::ExportFixture;
 using testing::Python;
-using testing::StoredTest;
+using testing::StoredMeasurement;
 
 // The workbook as openpyxl sees it, as JSON.
 QJsonObject ReadWorkbook(const QString& path) {
@@ -105,9 +105,9 @@ TEST(XlsxExport, MakesEveryTitleASheetNameExcelAccepts) {
         EXPECT_EQ(ExcelSheetName(c.title), c.sheet) << c.title.toStdString();
         ExportJob job =
             fixture.Job(ExportFormat::Xlsx, QStringLiteral("%1.xlsx").arg(paths.size()));
-        job.工作表标题 = c.title;
+        job.SheetTitle = c.title;
         fixture.Export(1, job);
-        paths << job.目标;
+        paths << job.Target;
         expected << c.sheet;
     }
     EXPECT_EQ(Python(QStringLiteral("import sys, openpyxl\n"
@@ -122,9 +122,9 @@ TEST(XlsxExport, KeepsTheInfoSheetApartFromASheetOfTheSameName) {
     ExportFixture fixture;
     fixture.Save({});
     ExportJob job = fixture.Job(ExportFormat::Xlsx, QStringLiteral("info.xlsx"));
-    job.工作表标题 = QStringLiteral("Test info");
+    job.SheetTitle = QStringLiteral("Test info");
     fixture.Export(1, job);
-    EXPECT_EQ(ReadWorkbook(job.目标)[QStringLiteral("sheets")].toArray(),
+    EXPECT_EQ(ReadWorkbook(job.Target)[QStringLiteral("sheets")].toArray(),
               QJsonArray({QStringLiteral("Test info"), QStringLiteral("Test info (2)")}));
 }
 

@@ -3,16 +3,16 @@
 namespace gauge {
 
 void CsvWriter::Begin(const QString& path, const ExportDocument& document) {
-    FText = std::make_unique<CellText>(document.设置.格式);
-    FSeparator = document.设置.CSV分隔符;
+    FText = std::make_unique<CellText>(document.Settings.Values);
+    FSeparator = document.Settings.CsvSeparator;
     FSink = std::make_unique<TextSink>(path);
-    if (document.设置.CSV字节顺序标记)
+    if (document.Settings.CsvByteOrderMark)
         FSink->Write(QStringView(u"\uFEFF"));
-    for (const QString& line : document.表头行)
+    for (const QString& line : document.HeaderLines)
         WriteRecord({line});
     QStringList titles;
-    for (const ExportColumn& column : document.列)
-        titles << column.标题;
+    for (const ExportColumn& column : document.Columns)
+        titles << column.Title;
     WriteRecord(titles);
 }
 
@@ -23,7 +23,7 @@ void CsvWriter::WriteRow(std::span<const ExportCell> cells) {
     WriteRecord(FFields);
 }
 
-void CsvWriter::Finish(const TestStatistics&) {
+void CsvWriter::Finish(const MeasurementStatistics&) {
     FSink->Close();
 }
 

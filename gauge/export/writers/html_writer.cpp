@@ -5,10 +5,10 @@
 namespace gauge {
 
 void HtmlWriter::Begin(const QString& path, const ExportDocument& document) {
-    FText = std::make_unique<CellText>(document.设置.格式);
+    FText = std::make_unique<CellText>(document.Settings.Values);
     FSink = std::make_unique<TextSink>(path);
     const QString title =
-        document.工作表标题.trimmed().isEmpty() ? QStringLiteral("Test data") : document.工作表标题;
+        document.SheetTitle.trimmed().isEmpty() ? QStringLiteral("Test data") : document.SheetTitle;
     QString head =
         QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                        "<title>%1</title>\n<style>\n"
@@ -20,13 +20,13 @@ void HtmlWriter::Begin(const QString& path, const ExportDocument& document) {
                        "th { text-align: center; }\n"
                        "td.number { text-align: right; }\n"
                        "</style>\n</head>\n<body>\n")
-            .arg(MarkupEscaped(title), MarkupEscaped(document.设置.文档字体.字体),
-                 QString::number(document.设置.文档字体.像素));
-    for (const QString& line : document.表头行)
+            .arg(MarkupEscaped(title), MarkupEscaped(document.Settings.DocumentFont.Family),
+                 QString::number(document.Settings.DocumentFont.Pixels));
+    for (const QString& line : document.HeaderLines)
         head += QStringLiteral("<p>") + MarkupEscaped(line) + QStringLiteral("</p>\n");
     head += QStringLiteral("<table>\n<thead>\n<tr>");
-    for (const ExportColumn& column : document.列)
-        head += QStringLiteral("<th>") + MarkupEscaped(column.标题) + QStringLiteral("</th>");
+    for (const ExportColumn& column : document.Columns)
+        head += QStringLiteral("<th>") + MarkupEscaped(column.Title) + QStringLiteral("</th>");
     head += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     FSink->Write(head);
 }
@@ -42,7 +42,7 @@ void HtmlWriter::WriteRow(std::span<const ExportCell> cells) {
     FSink->Write(FRow);
 }
 
-void HtmlWriter::Finish(const TestStatistics&) {
+void HtmlWriter::Finish(const MeasurementStatistics&) {
     FSink->Write(QLatin1String("</tbody>\n</table>\n</body>\n</html>\n"));
     FSink->Close();
 }

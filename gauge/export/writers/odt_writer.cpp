@@ -9,23 +9,23 @@ namespace gauge {
 
 void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     FPath = path;
-    FText = std::make_unique<CellText>(document.设置.格式);
+    FText = std::make_unique<CellText>(document.Settings.Values);
     FDocument = std::make_unique<QTextDocument>();
     // Every text carries the font itself: the writer stores no document default.
-    FCharacters.setFontFamilies({document.设置.文档字体.字体});
-    FCharacters.setFontPointSize(document.设置.文档字体.像素 * 0.75);
-    FDocument->setMetaInformation(QTextDocument::DocumentTitle, document.工作表标题);
+    FCharacters.setFontFamilies({document.Settings.DocumentFont.Family});
+    FCharacters.setFontPointSize(document.Settings.DocumentFont.Pixels * 0.75);
+    FDocument->setMetaInformation(QTextDocument::DocumentTitle, document.SheetTitle);
 
     FCursor = QTextCursor(FDocument.get());
-    for (qsizetype i = 0; i < document.表头行.size(); ++i) {
+    for (qsizetype i = 0; i < document.HeaderLines.size(); ++i) {
         if (i > 0)
             FCursor.insertBlock();
-        FCursor.insertText(document.表头行[i], FCharacters);
+        FCursor.insertText(document.HeaderLines[i], FCharacters);
     }
-    if (!document.表头行.isEmpty())
+    if (!document.HeaderLines.isEmpty())
         FCursor.insertBlock();
 
-    FColumns = int(document.列.size());
+    FColumns = int(document.Columns.size());
     QTextTableFormat table;
     table.setHeaderRowCount(1);
     table.setCellPadding(2);
@@ -34,7 +34,7 @@ void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     table.setBorderCollapse(true);
     // The rows to come are known: laying the table out at once is far quicker than growing it.
     FTable =
-        FCursor.insertTable(int(std::min<qint64>(document.行数 + 1, INT_MAX)), FColumns, table);
+        FCursor.insertTable(int(std::min<qint64>(document.RowCount + 1, INT_MAX)), FColumns, table);
 
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
@@ -43,7 +43,7 @@ void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     for (int column = 0; column < FColumns; ++column) {
         QTextCursor cell = FTable->cellAt(0, column).firstCursorPosition();
         cell.setBlockFormat(centred);
-        cell.insertText(document.列[std::size_t(column)].标题, bold);
+        cell.insertText(document.Columns[std::size_t(column)].Title, bold);
     }
     FLeft.setAlignment(Qt::AlignLeft);
     FRight.setAlignment(Qt::AlignRight);
@@ -62,7 +62,7 @@ void OdtWriter::WriteRow(std::span<const ExportCell> cells) {
     ++FRow;
 }
 
-void OdtWriter::Finish(const TestStatistics&) {
+void OdtWriter::Finish(const MeasurementStatistics&) {
     if (FRow < FTable->rows())
         FTable->removeRows(FRow, FTable->rows() - FRow);
     QTextDocumentWriter writer(FPath, QByteArrayLiteral("odf"));

@@ -28,15 +28,15 @@ PdfDocument::PdfDocument(const QString& path, const ExportSettings& settings, co
     : FWriter(path) {
     FWriter.setTitle(title);
     FWriter.setCreator(QStringLiteral("Digital gauge test export"));
-    FWriter.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                    QMarginsF(settings.左边距, settings.上边距, settings.右边距, settings.下边距),
-                    QPageLayout::Inch));
+    FWriter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(settings.LeftMargin, settings.TopMargin,
+                                                settings.RightMargin, settings.BottomMargin),
+                                      QPageLayout::Inch));
     // Pixels of a 96 dpi screen: 13 of them are 9.75 points. Without the font itself Qt takes
     // the closest installed one.
-    FFont = QFont(settings.文档字体.字体);
+    FFont = QFont(settings.DocumentFont.Family);
     FFont.setStyleHint(QFont::SansSerif);
-    FFont.setPointSizeF(settings.文档字体.像素 * 0.75);
+    FFont.setPointSizeF(settings.DocumentFont.Pixels * 0.75);
     if (!FPainter.begin(&FWriter))
         throw ExportError(QStringLiteral("the PDF file cannot be opened"));
     FPainter.setFont(FFont);
@@ -96,7 +96,7 @@ PdfTable::PdfTable(PdfDocument& document, std::span<const ExportColumn> columns,
     : FDocument(document), FText(formats), FFont(document.Font()), FBold(document.Font(1.0, true)),
       FRowHeight(document.LineHeight()), FPadding(document.LineHeight() * 0.25) {
     for (const ExportColumn& column : columns)
-        FTitles << OneLine(column.标题);
+        FTitles << OneLine(column.Title);
 }
 
 int PdfTable::RowsBelow(double top) const {

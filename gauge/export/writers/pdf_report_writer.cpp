@@ -35,25 +35,25 @@ double PdfReportWriter::DrawPairs(double top,
 }
 
 void PdfReportWriter::Begin(const QString& path, const ExportDocument& document) {
-    const ExportSettings& settings = document.设置;
-    const TestHeader& test = document.测试;
-    const CellText text(settings.格式);
-    FDocument = std::make_unique<PdfDocument>(path, settings, document.工作表标题);
+    const ExportSettings& settings = document.Settings;
+    const MeasurementHeader& header = document.Measurement;
+    const CellText text(settings.Values);
+    FDocument = std::make_unique<PdfDocument>(path, settings, document.SheetTitle);
     PdfDocument& pdf = *FDocument;
-    FTable = std::make_unique<PdfTable>(pdf, document.列, settings.格式);
+    FTable = std::make_unique<PdfTable>(pdf, document.Columns, settings.Values);
     // The first page holds the report, the table starts on the second.
-    pdf.SetPageCount(1 + FTable->PagesFor(document.行数, 0));
+    pdf.SetPageCount(1 + FTable->PagesFor(document.RowCount, 0));
 
-    double top = DrawHeaderLines(pdf, document.表头行);
-    top += pdf.DrawParagraph(top, test.测试名称, pdf.Font(1.6, true), pdf.LineHeight() * 3);
+    double top = DrawHeaderLines(pdf, document.HeaderLines);
+    top += pdf.DrawParagraph(top, header.Name, pdf.Font(1.6, true), pdf.LineHeight() * 3);
     top += pdf.LineHeight() * 0.5;
-    top = DrawPairs(top, {{QStringLiteral("Test name"), test.测试名称},
-                          {QStringLiteral("Test num"), test.测试批次},
-                          {QStringLiteral("Test time"), test.测试时间},
-                          {QStringLiteral("Unit"), test.单位},
-                          {QStringLiteral("Up limit"), text.Figure(test.上限)},
-                          {QStringLiteral("Down limit"), text.Figure(test.下限)},
-                          {QStringLiteral("Describe"), test.描述}});
+    top = DrawPairs(top, {{QStringLiteral("Test name"), header.Name},
+                          {QStringLiteral("Test num"), header.Batch},
+                          {QStringLiteral("Test time"), header.SavedAt},
+                          {QStringLiteral("Unit"), header.Unit},
+                          {QStringLiteral("Up limit"), text.Figure(header.UpperLimit)},
+                          {QStringLiteral("Down limit"), text.Figure(header.LowerLimit)},
+                          {QStringLiteral("Describe"), header.Description}});
     top += pdf.LineHeight() * 0.5;
 
     // The statistics below the chart take eight lines.
@@ -61,10 +61,10 @@ void PdfReportWriter::Begin(const QString& path, const ExportDocument& document)
     const QRectF chart(0, top, pdf.Width(),
                        std::max(0.0, std::min(pdf.Width() * ChartAspect, room)));
     QPainter& painter = pdf.Painter();
-    if (document.图表 && chart.height() > 0) {
+    if (document.Chart && chart.height() > 0) {
         painter.save();
         painter.setClipRect(chart);
-        document.图表(painter, chart);
+        document.Chart(painter, chart);
         painter.restore();
         painter.setFont(pdf.Font());
     }
@@ -73,17 +73,17 @@ void PdfReportWriter::Begin(const QString& path, const ExportDocument& document)
     painter.drawRect(chart.adjusted(inset, inset, -inset, -inset));
     top = chart.bottom() + pdf.LineHeight() * 0.5;
 
-    const TestStatistics statistics = document.统计.value_or(TestStatistics{});
+    const MeasurementStatistics statistics = document.Statistics.value_or(MeasurementStatistics{});
     auto figure = [&](const std::optional<double>& value) {
         return value ? text.StatisticsFigure(*value) : QString();
     };
     top += pdf.DrawParagraph(top, QStringLiteral("Statistaics"), pdf.Font(1.2, true));
-    DrawPairs(top, {{QStringLiteral("Max"), figure(statistics.最大值)},
-                    {QStringLiteral("Min"), figure(statistics.最小值)},
-                    {QStringLiteral("Average"), figure(statistics.平均值)},
-                    {QStringLiteral("Counter"), QString::number(statistics.计数)},
-                    {QStringLiteral("> Up limit"), QString::number(statistics.超上限数)},
-                    {QStringLiteral("< Down limit"), QString::number(statistics.低下限数)}});
+    DrawPairs(top, {{QStringLiteral("Max"), figure(statistics.Max)},
+                    {QStringLiteral("Min"), figure(statistics.Min)},
+                    {QStringLiteral("Average"), figure(statistics.Average)},
+                    {QStringLiteral("Counter"), QString::number(statistics.Count)},
+                    {QStringLiteral("> Up limit"), QString::number(statistics.AboveUpper)},
+                    {QStringLiteral("< Down limit"), QString::number(statistics.BelowLower)}});
 
     pdf.NextPage();
     FTable->Begin(0);
@@ -93,7 +93,7 @@ void PdfReportWriter::WriteRow(std::span<const ExportCell> cells) {
     FTable->Row(cells);
 }
 
-void PdfReportWriter::Finish(const TestStatistics&) {
+void PdfReportWriter::Finish(const MeasurementStatistics&) {
     FDocument->Close();
 }
 

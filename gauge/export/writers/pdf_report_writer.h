@@ -15,7 +15,7 @@ public:
     bool StatisticsFirst() const override { return true; }
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const TestStatistics& statistics) override;
+    void Finish(const MeasurementStatistics& statistics) override;
 
     // The chart's height to its width.
     static constexpr double ChartAspect = 0.55;

@@ -12,10 +12,10 @@ double DrawHeaderLines(PdfDocument& document, const QStringList& lines) {
 }
 
 void PdfWriter::Begin(const QString& path, const ExportDocument& document) {
-    FDocument = std::make_unique<PdfDocument>(path, document.设置, document.工作表标题);
-    const double top = DrawHeaderLines(*FDocument, document.表头行);
-    FTable = std::make_unique<PdfTable>(*FDocument, document.列, document.设置.格式);
-    FDocument->SetPageCount(FTable->PagesFor(document.行数, top));
+    FDocument = std::make_unique<PdfDocument>(path, document.Settings, document.SheetTitle);
+    const double top = DrawHeaderLines(*FDocument, document.HeaderLines);
+    FTable = std::make_unique<PdfTable>(*FDocument, document.Columns, document.Settings.Values);
+    FDocument->SetPageCount(FTable->PagesFor(document.RowCount, top));
     FTable->Begin(top);
 }
 
@@ -23,7 +23,7 @@ void PdfWriter::WriteRow(std::span<const ExportCell> cells) {
     FTable->Row(cells);
 }
 
-void PdfWriter::Finish(const TestStatistics&) {
+void PdfWriter::Finish(const MeasurementStatistics&) {
     FDocument->Close();
 }
 

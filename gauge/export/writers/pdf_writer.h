@@ -13,7 +13,7 @@ class PdfWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const TestStatistics& statistics) override;
+    void Finish(const MeasurementStatistics& statistics) override;
 
 private:
     std::unique_ptr<PdfDocument> FDocument;

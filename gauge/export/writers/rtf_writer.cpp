@@ -39,33 +39,33 @@ QString RtfEscaped(QStringView text) {
 }
 
 void RtfWriter::Begin(const QString& path, const ExportDocument& document) {
-    const ExportSettings& settings = document.设置;
-    FText = std::make_unique<CellText>(settings.格式);
+    const ExportSettings& settings = document.Settings;
+    FText = std::make_unique<CellText>(settings.Values);
     FSink = std::make_unique<TextSink>(path);
 
-    const int left = Twips(settings.左边距);
-    const int right = Twips(settings.右边距);
+    const int left = Twips(settings.LeftMargin);
+    const int right = Twips(settings.RightMargin);
     // Half points: 13 pixels of a 96 dpi screen are 9.75 points.
-    const long halfPoints = std::lround(settings.文档字体.像素 * 1.5);
+    const long halfPoints = std::lround(settings.DocumentFont.Pixels * 1.5);
     const QString size = QString::number(halfPoints);
     // Built by concatenation: a font name or header line holding "%1" must stay as it is.
     QString head =
         QStringLiteral(
             "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 ") +
-        RtfEscaped(settings.文档字体.字体) + QStringLiteral(";}}\n") +
+        RtfEscaped(settings.DocumentFont.Family) + QStringLiteral(";}}\n") +
         QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margr%4\\margt%5\\margb%6\n")
             .arg(PaperWidth)
             .arg(PaperHeight)
             .arg(left)
             .arg(right)
-            .arg(Twips(settings.上边距))
-            .arg(Twips(settings.下边距)) +
+            .arg(Twips(settings.TopMargin))
+            .arg(Twips(settings.BottomMargin)) +
         QStringLiteral("\\f0\\fs") + size + QLatin1Char('\n');
-    for (const QString& line : document.表头行)
+    for (const QString& line : document.HeaderLines)
         head += QStringLiteral("\\pard\\plain\\f0\\fs") + size + QLatin1Char(' ') +
                 RtfEscaped(line) + QStringLiteral("\\par\n");
 
-    const qsizetype columns = qsizetype(document.列.size());
+    const qsizetype columns = qsizetype(document.Columns.size());
     const int width =
         std::max(1, (PaperWidth - left - right) / int(std::max<qsizetype>(1, columns)));
     // A rule under the titles, as the PDF has it; rows go without borders, which keeps a long
@@ -79,8 +79,8 @@ void RtfWriter::Begin(const QString& path, const ExportDocument& document) {
     FRowStart = QStringLiteral("\\trowd\\trgaph72\\trleft0") + rowCells + QLatin1Char('\n');
 
     head += QStringLiteral("\\trowd\\trgaph72\\trleft0\\trhdr") + titleCells + QLatin1Char('\n');
-    for (const ExportColumn& column : document.列)
-        head += QStringLiteral("\\pard\\intbl\\qc\\b ") + RtfEscaped(column.标题) +
+    for (const ExportColumn& column : document.Columns)
+        head += QStringLiteral("\\pard\\intbl\\qc\\b ") + RtfEscaped(column.Title) +
                 QStringLiteral("\\b0\\cell\n");
     head += QStringLiteral("\\row\n");
     FSink->Write(head);
@@ -98,7 +98,7 @@ void RtfWriter::WriteRow(std::span<const ExportCell> cells) {
     FSink->Write(FRow);
 }
 
-void RtfWriter::Finish(const TestStatistics&) {
+void RtfWriter::Finish(const MeasurementStatistics&) {
     FSink->Write(QLatin1String("\\pard\\par\n}\n"));
     FSink->Close();
 }

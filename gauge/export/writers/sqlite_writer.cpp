@@ -60,16 +60,16 @@ void SqliteWriter::Begin(const QString& path, const ExportDocument& document) {
     QStringList definitions;
     QStringList names;
     QStringList marks;
-    for (const ExportColumn& column : document.列) {
+    for (const ExportColumn& column : document.Columns) {
         // The same field twice would be the same column name twice.
-        QString name = column.字段;
+        QString name = column.Field;
         for (int n = 2; names.contains(SqlIdentifier(name)); ++n)
-            name = column.字段 + QLatin1Char('_') + QString::number(n);
+            name = column.Field + QLatin1Char('_') + QString::number(n);
         names << SqlIdentifier(name);
-        definitions << SqlIdentifier(name) + QLatin1Char(' ') + ColumnType(column.字段);
+        definitions << SqlIdentifier(name) + QLatin1Char(' ') + ColumnType(column.Field);
         marks << QStringLiteral("?");
     }
-    const QString table = SqlIdentifier(document.设置.表名.trimmed());
+    const QString table = SqlIdentifier(document.Settings.TableName.trimmed());
     Run(query, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
                    definitions.join(QStringLiteral(", ")) + QLatin1Char(')'));
     if (!db.transaction())
@@ -86,15 +86,15 @@ void SqliteWriter::WriteRow(std::span<const ExportCell> cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const ExportCell& cell = cells[i];
         QVariant value;
-        switch (cell.类型) {
+        switch (cell.Type) {
         case ExportCell::Kind::Integer:
-            value = cell.整数;
+            value = cell.IntegerValue;
             break;
         case ExportCell::Kind::Number:
-            value = cell.数值;
+            value = cell.NumberValue;
             break;
         case ExportCell::Kind::Text:
-            value = cell.文本;
+            value = cell.TextValue;
             break;
         case ExportCell::Kind::Empty:
             break;
@@ -105,7 +105,7 @@ void SqliteWriter::WriteRow(std::span<const ExportCell> cells) {
         Fail(FInsert->lastError());
 }
 
-void SqliteWriter::Finish(const TestStatistics&) {
+void SqliteWriter::Finish(const MeasurementStatistics&) {
     FInsert.reset();
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.commit())

@@ -19,7 +19,7 @@ public:
 
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const TestStatistics& statistics) override;
+    void Finish(const MeasurementStatistics& statistics) override;
 
 private:
     void Close();

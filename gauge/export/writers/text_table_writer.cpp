@@ -53,10 +53,10 @@ qsizetype DisplayWidth(QStringView text) {
 
 void TextTableWriter::Begin(const QString& path, const ExportDocument& document) {
     FPath = path;
-    FText = std::make_unique<CellText>(document.设置.格式);
-    FHeaderLines = document.表头行;
-    for (const ExportColumn& column : document.列) {
-        FTitles << OneLine(column.标题);
+    FText = std::make_unique<CellText>(document.Settings.Values);
+    FHeaderLines = document.HeaderLines;
+    for (const ExportColumn& column : document.Columns) {
+        FTitles << OneLine(column.Title);
         FWidths.push_back(DisplayWidth(FTitles.back()));
     }
     FHasNumber.assign(FTitles.size(), false);
@@ -69,8 +69,8 @@ void TextTableWriter::Begin(const QString& path, const ExportDocument& document)
 
 void TextTableWriter::WriteRow(std::span<const ExportCell> cells) {
     for (std::size_t i = 0; i < cells.size() && i < FWidths.size(); ++i) {
-        const QString text =
-            cells[i].类型 == ExportCell::Kind::Text ? OneLine(cells[i].文本) : (*FText)(cells[i]);
+        const QString text = cells[i].Type == ExportCell::Kind::Text ? OneLine(cells[i].TextValue)
+                                                                     : (*FText)(cells[i]);
         FWidths[i] = std::max(FWidths[i], DisplayWidth(text));
         if (cells[i].IsNumber())
             FHasNumber[i] = true;
@@ -87,7 +87,7 @@ void TextTableWriter::WriteRow(std::span<const ExportCell> cells) {
     }
 }
 
-void TextTableWriter::Finish(const TestStatistics&) {
+void TextTableWriter::Finish(const MeasurementStatistics&) {
     if (FScratch->write(FBuffer) != FBuffer.size() || !FScratch->flush() || !FScratch->seek(0))
         throw ExportError(FScratch->errorString());
     FBuffer = QByteArray();

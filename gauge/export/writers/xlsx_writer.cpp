@@ -71,7 +71,7 @@ lxw_format* XlsxWriter::NewFormat() {
     lxw_format* format = workbook_add_format(FWorkbook);
     if (!format)
         throw ExportError(QStringLiteral("out of memory"));
-    const QByteArray font = FDocument.设置.XLSX字体.字体.toUtf8();
+    const QByteArray font = FDocument.Settings.XlsxFont.Family.toUtf8();
     format_set_font_name(format, font.constData());
     format_set_font_size(format, FFontPoints);
     return format;
@@ -111,9 +111,9 @@ void XlsxWriter::WriteNumber(lxw_worksheet* sheet, quint32 row, quint16 column, 
 
 void XlsxWriter::Begin(const QString& path, const ExportDocument& document) {
     FDocument = document;
-    FFigures = std::make_unique<CellText>(document.设置.格式);
+    FFigures = std::make_unique<CellText>(document.Settings.Values);
     // Excel's 15 pixels are 11 points.
-    FFontPoints = std::round(document.设置.XLSX字体.像素 * 0.75);
+    FFontPoints = std::round(document.Settings.XlsxFont.Pixels * 0.75);
     // The scratch files of the constant-memory mode go beside the output, not into a /tmp that
     // may live in memory.
     FTempFolder = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -124,7 +124,7 @@ void XlsxWriter::Begin(const QString& path, const ExportDocument& document) {
     if (!FWorkbook)
         throw ExportError(QStringLiteral("the workbook cannot be created"));
 
-    const QString sheetName = ExcelSheetName(document.工作表标题);
+    const QString sheetName = ExcelSheetName(document.SheetTitle);
     const QString infoName = sheetName.compare(InfoSheet, Qt::CaseInsensitive) == 0
                                  ? InfoSheet + QStringLiteral(" (2)")
                                  : InfoSheet;
@@ -139,19 +139,19 @@ void XlsxWriter::Begin(const QString& path, const ExportDocument& document) {
     FInteger = NumberFormat(FFigures->IntegerPattern().SpreadsheetFormat(0));
 
     for (lxw_worksheet* sheet : {FSheet, FInfo}) {
-        worksheet_set_default_row(sheet, document.设置.XLSX默认行高, LXW_FALSE);
-        Check(worksheet_set_footer(sheet,
-                                   SpreadsheetFooter(document.设置.XLSX页脚).toUtf8().constData()));
+        worksheet_set_default_row(sheet, document.Settings.XlsxRowHeight, LXW_FALSE);
+        Check(worksheet_set_footer(
+            sheet, SpreadsheetFooter(document.Settings.XlsxFooter).toUtf8().constData()));
     }
-    const auto columns = quint16(std::min<std::size_t>(document.列.size(), LXW_COL_MAX));
+    const auto columns = quint16(std::min<std::size_t>(document.Columns.size(), LXW_COL_MAX));
     if (columns > 0)
         Check(worksheet_set_column(FSheet, 0, quint16(columns - 1), ColumnWidth, FText));
     Check(worksheet_set_column(FInfo, 0, 1, 2 * ColumnWidth, FText));
 
-    for (const QString& line : document.表头行)
+    for (const QString& line : document.HeaderLines)
         WriteText(FSheet, FRow++, 0, line, FText);
     for (quint16 i = 0; i < columns; ++i)
-        WriteText(FSheet, FRow, i, document.列[i].标题, FCaption);
+        WriteText(FSheet, FRow, i, document.Columns[i].Title, FCaption);
     ++FRow;
     // The titles stay in sight while the rows scroll.
     worksheet_freeze_panes(FSheet, FRow, 0);
@@ -163,15 +163,15 @@ void XlsxWriter::WriteRow(std::span<const ExportCell> cells) {
     for (std::size_t i = 0; i < cells.size() && i < LXW_COL_MAX; ++i) {
         const ExportCell& cell = cells[i];
         const auto column = quint16(i);
-        switch (cell.类型) {
+        switch (cell.Type) {
         case ExportCell::Kind::Integer:
-            WriteNumber(FSheet, FRow, column, double(cell.整数), FInteger);
+            WriteNumber(FSheet, FRow, column, double(cell.IntegerValue), FInteger);
             break;
         case ExportCell::Kind::Number:
-            WriteNumber(FSheet, FRow, column, cell.数值, FloatFormat(cell.小数位));
+            WriteNumber(FSheet, FRow, column, cell.NumberValue, FloatFormat(cell.Decimals));
             break;
         case ExportCell::Kind::Text:
-            WriteText(FSheet, FRow, column, cell.文本, FText);
+            WriteText(FSheet, FRow, column, cell.TextValue, FText);
             break;
         case ExportCell::Kind::Empty:
             break;
@@ -180,8 +180,8 @@ void XlsxWriter::WriteRow(std::span<const ExportCell> cells) {
     ++FRow;
 }
 
-void XlsxWriter::WriteInfo(const TestStatistics& statistics) {
-    const TestHeader& test = FDocument.测试;
+void XlsxWriter::WriteInfo(const MeasurementStatistics& statistics) {
+    const MeasurementHeader& header = FDocument.Measurement;
     quint32 row = 0;
     auto text = [&](const QString& caption, const QString& value) {
         WriteText(FInfo, row, 0, caption, FCaption);
@@ -194,15 +194,15 @@ void XlsxWriter::WriteInfo(const TestStatistics& statistics) {
         ++row;
     };
     // The captions of the test list and of the statistics dialog.
-    text(QStringLiteral("Test name"), test.测试名称);
-    text(QStringLiteral("Test num"), test.测试批次);
-    text(QStringLiteral("Test time"), test.测试时间);
-    text(QStringLiteral("Unit"), test.单位);
-    number(QStringLiteral("Up limit"), test.上限,
-           FloatFormat(FFigures->FloatPattern().DecimalsOf(test.上限)));
-    number(QStringLiteral("Down limit"), test.下限,
-           FloatFormat(FFigures->FloatPattern().DecimalsOf(test.下限)));
-    text(QStringLiteral("Describe"), test.描述);
+    text(QStringLiteral("Test name"), header.Name);
+    text(QStringLiteral("Test num"), header.Batch);
+    text(QStringLiteral("Test time"), header.SavedAt);
+    text(QStringLiteral("Unit"), header.Unit);
+    number(QStringLiteral("Up limit"), header.UpperLimit,
+           FloatFormat(FFigures->FloatPattern().DecimalsOf(header.UpperLimit)));
+    number(QStringLiteral("Down limit"), header.LowerLimit,
+           FloatFormat(FFigures->FloatPattern().DecimalsOf(header.LowerLimit)));
+    text(QStringLiteral("Describe"), header.Description);
     ++row;
     // The statistics dialog's "0.###", without the lone point a spreadsheet shows for "4.".
     auto figure = [&](const QString& caption, std::optional<double> value) {
@@ -210,15 +210,15 @@ void XlsxWriter::WriteInfo(const TestStatistics& statistics) {
         number(caption, value,
                NumberFormat(pattern.SpreadsheetFormat(value ? pattern.DecimalsOf(*value) : 0)));
     };
-    number(QStringLiteral("Counter"), double(statistics.计数), FInteger);
-    figure(QStringLiteral("Max"), statistics.最大值);
-    figure(QStringLiteral("Min"), statistics.最小值);
-    figure(QStringLiteral("Average"), statistics.平均值);
-    number(QStringLiteral("> Up limit"), double(statistics.超上限数), FInteger);
-    number(QStringLiteral("< Down limit"), double(statistics.低下限数), FInteger);
+    number(QStringLiteral("Counter"), double(statistics.Count), FInteger);
+    figure(QStringLiteral("Max"), statistics.Max);
+    figure(QStringLiteral("Min"), statistics.Min);
+    figure(QStringLiteral("Average"), statistics.Average);
+    number(QStringLiteral("> Up limit"), double(statistics.AboveUpper), FInteger);
+    number(QStringLiteral("< Down limit"), double(statistics.BelowLower), FInteger);
 }
 
-void XlsxWriter::Finish(const TestStatistics& statistics) {
+void XlsxWriter::Finish(const MeasurementStatistics& statistics) {
     WriteInfo(statistics);
     lxw_workbook* workbook = FWorkbook;
     // Closing frees the workbook whatever it returns.

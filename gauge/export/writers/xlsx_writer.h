@@ -22,7 +22,7 @@ public:
 
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const TestStatistics& statistics) override;
+    void Finish(const MeasurementStatistics& statistics) override;
 
     // The most rows a sheet holds.
     static constexpr qint64 MaxSheetRows = 1048576;
@@ -35,7 +35,7 @@ private:
                    lxw_format* format);
     void WriteNumber(lxw_worksheet* sheet, quint32 row, quint16 column, double value,
                      lxw_format* format);
-    void WriteInfo(const TestStatistics& statistics);
+    void WriteInfo(const MeasurementStatistics& statistics);
 
     lxw_workbook* FWorkbook = nullptr;
     lxw_worksheet* FSheet = nullptr;

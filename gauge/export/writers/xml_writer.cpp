@@ -5,23 +5,24 @@
 namespace gauge {
 
 void XmlWriter::Begin(const QString& path, const ExportDocument& document) {
-    FText = std::make_unique<CellText>(document.设置.格式);
+    FText = std::make_unique<CellText>(document.Settings.Values);
     FSink = std::make_unique<TextSink>(path);
     QString head =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<export title=\"%1\">\n")
-            .arg(MarkupEscaped(document.工作表标题, true));
+            .arg(MarkupEscaped(document.SheetTitle, true));
     head += QStringLiteral("  <header>\n");
-    for (const QString& line : document.表头行)
+    for (const QString& line : document.HeaderLines)
         head += QStringLiteral("    <line>") + MarkupEscaped(line) + QStringLiteral("</line>\n");
     head += QStringLiteral("  </header>\n  <columns>\n");
-    for (const ExportColumn& column : document.列) {
+    for (const ExportColumn& column : document.Columns) {
         // Two columns could make the same name; a number keeps them apart.
-        QString name = XmlName(column.字段);
+        QString name = XmlName(column.Field);
         for (int n = 2; FNames.contains(name); ++n)
-            name = XmlName(column.字段) + QLatin1Char('_') + QString::number(n);
+            name = XmlName(column.Field) + QLatin1Char('_') + QString::number(n);
         FNames << name;
-        head += QStringLiteral("    <column name=\"%1\" field=\"%2\" title=\"%3\"/>\n")
-                    .arg(name, MarkupEscaped(column.字段, true), MarkupEscaped(column.标题, true));
+        head +=
+            QStringLiteral("    <column name=\"%1\" field=\"%2\" title=\"%3\"/>\n")
+                .arg(name, MarkupEscaped(column.Field, true), MarkupEscaped(column.Title, true));
     }
     head += QStringLiteral("  </columns>\n  <rows>\n");
     FSink->Write(head);
@@ -39,7 +40,7 @@ void XmlWriter::WriteRow(std::span<const ExportCell> cells) {
     FSink->Write(FRow);
 }
 
-void XmlWriter::Finish(const TestStatistics&) {
+void XmlWriter::Finish(const MeasurementStatistics&) {
     FSink->Write(QLatin1String("  </rows>\n</export>\n"));
     FSink->Close();
 }

@@ -16,19 +16,19 @@ MainFormTest::MainFormTest() {
 
 MainFormTest::~MainFormTest() {
     if (form) {
-        form->设备().GoOffline();
+        form->Link().GoOffline();
         form.reset();
     }
 }
 
 void MainFormTest::Open(const QLocale& locale) {
     form.emplace(errors, boxes, DatabasePath(), locale);
-    form->主窗().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form->主窗()));
+    form->Window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form->Window()));
 }
 
 QString MainFormTest::Text(const char* label) {
-    if (auto* found = form->主窗().findChild<QLabel*>(QString::fromUtf8(label)))
+    if (auto* found = form->Window().findChild<QLabel*>(QString::fromUtf8(label)))
         return found->text();
     ADD_FAILURE() << "no label " << label;
     return {};
@@ -42,7 +42,7 @@ void MainFormTest::Click(const char* button) {
 }
 
 bool MainFormTest::GoOnline(const QString& port) {
-    form->主窗().控件().ComComboBox1->setEditText(port);
+    form->Window().Controls().ComComboBox1->setEditText(port);
     Click("按钮_联机");
     return QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs);
 }

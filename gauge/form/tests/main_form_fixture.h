@@ -38,7 +38,7 @@ protected:
     QString DatabasePath() const { return directory.filePath(QStringLiteral("db.mdb")); }
 
     template <typename T = QWidget> T* Find(const char* name) {
-        T* found = form->主窗().findChild<T*>(QString::fromUtf8(name));
+        T* found = form->Window().findChild<T*>(QString::fromUtf8(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }

@@ -22,7 +22,7 @@ const char* const SwitchedKeys[] = {"按钮_脱机", "按钮_单位", "按钮_�
 TEST_F(MainFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) {
     Open();
     ASSERT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
-    EXPECT_TRUE(Text("型号显示").startsWith(变体词 == "扭力" ? "KR-" : "KS-"))
+    EXPECT_TRUE(Text("型号显示").startsWith(FamilyWord == "扭力" ? "KR-" : "KS-"))
         << Text("型号显示").toStdString();
     const QString unit = Text("单位显示0");
     EXPECT_FALSE(unit.isEmpty());
@@ -43,19 +43,20 @@ TEST_F(MainFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) 
     EXPECT_TRUE(Button("按钮_联机")->isEnabled());
     for (const char* key : SwitchedKeys)
         EXPECT_FALSE(Button(key)->isEnabled()) << key;
-    EXPECT_FALSE(form->设备().IsOnline());
+    EXPECT_FALSE(form->Link().IsOnline());
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
 }
 
 TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndOfflineRestoresTheButtons) {
     Open();
-    form->主窗().控件().ComComboBox1->setEditText(directory.filePath(QStringLiteral("no-port")));
+    form->Window().Controls().ComComboBox1->setEditText(
+        directory.filePath(QStringLiteral("no-port")));
     Click("按钮_联机");
     ASSERT_TRUE(WaitForBox(QStringLiteral("Could not open serial port")));
     // The window shows the online buttons; nothing polls.
     EXPECT_FALSE(Button("按钮_联机")->isEnabled());
     EXPECT_TRUE(Button("按钮_脱机")->isEnabled());
-    EXPECT_FALSE(form->设备().IsOnline());
+    EXPECT_FALSE(form->Link().IsOnline());
     Click("按钮_脱机");
     EXPECT_TRUE(Button("按钮_联机")->isEnabled());
     EXPECT_FALSE(Button("按钮_脱机")->isEnabled());
@@ -84,14 +85,14 @@ TEST_F(MainFormTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
     ASSERT_TRUE(GoOnline(path));
 
     int reopenings = 0;
-    form->设备().Connection().OnBeforeOpen = [&](quelnet::TModbusConnection&) { ++reopenings; };
+    form->Link().Connection().OnBeforeOpen = [&](quelnet::TModbusConnection&) { ++reopenings; };
     gauge.Stop();
     ASSERT_TRUE(WaitForBox(QStringLiteral("Lost the line")));
     // Several failed reopenings later, still one box.
     ASSERT_TRUE(QTest::qWaitFor([&] { return reopenings >= 3; }, WaitMs));
     EXPECT_EQ(boxes.shown.size(), 1u) << boxes.Texts().back().toStdString();
 
-    form->主窗().BlankCaptions();
+    form->Window().BlankCaptions();
     gauge.Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs));
     EXPECT_EQ(boxes.shown.size(), 1u);
@@ -101,15 +102,15 @@ TEST_F(MainFormTest, CloseAsksAndOnlyOkClosesTheConnection) {
     Open();
     ASSERT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
     // Enter answers the default button, Cancel.
-    EXPECT_FALSE(form->主窗().close());
+    EXPECT_FALSE(form->Window().close());
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].request.文本, QStringLiteral("Are you sure you want to quit ?  "));
-    EXPECT_EQ(boxes.shown[0].request.默认按钮, QMessageBox::Cancel);
-    EXPECT_TRUE(form->设备().IsOnline());
+    EXPECT_EQ(boxes.shown[0].request.Text, QStringLiteral("Are you sure you want to quit ?  "));
+    EXPECT_EQ(boxes.shown[0].request.DefaultButton, QMessageBox::Cancel);
+    EXPECT_TRUE(form->Link().IsOnline());
 
     boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
-    EXPECT_TRUE(form->主窗().close());
-    EXPECT_FALSE(form->设备().IsOnline());
+    EXPECT_TRUE(form->Window().close());
+    EXPECT_FALSE(form->Link().IsOnline());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "export_dialog.h"
 #include "main_form_fixture.h"
 #include "main_window_controls.h"
-#include "test_database.h"
+#include "measurement_database.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,7 +20,7 @@ protected:
     // Tests 1 (100 rows, 0.2 s apart) and 2 (3 rows), saved before the window opens.
     void SetUp() override {
         {
-            TestDatabase db(DatabasePath(), QLocale(QLocale::C));
+            MeasurementDatabase db(DatabasePath(), QLocale(QLocale::C));
             Save(db, 1, 100, 10.6);
             Save(db, 2, 3, 5.0);
         }
@@ -31,39 +31,39 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Button("查看图表按钮")->isEnabled(); }, WaitMs));
     }
 
-    static void Save(TestDatabase& db, qint64 sid, int rows, double upper) {
+    static void Save(MeasurementDatabase& db, qint64 sid, int rows, double upper) {
         std::vector<float> times;
         std::vector<QString> readings;
         for (int k = 0; k < rows; ++k) {
             times.push_back(0.2f * static_cast<float>(k));
             readings.push_back(QString::number(k % 7 - 3) + QStringLiteral(".000"));
         }
-        TestHeader header;
+        MeasurementHeader header;
         header.SID = sid;
-        header.测试名称 = QStringLiteral("Test %1").arg(sid);
-        header.测试批次 = QStringLiteral("B-0%1").arg(sid);
-        header.单位 = QStringLiteral("N.m");
-        header.上限 = upper;
-        header.下限 = 1.0;
-        db.保存测试(header, {times, readings});
+        header.Name = QStringLiteral("Test %1").arg(sid);
+        header.Batch = QStringLiteral("B-0%1").arg(sid);
+        header.Unit = QStringLiteral("N.m");
+        header.UpperLimit = upper;
+        header.LowerLimit = 1.0;
+        db.Save(header, {times, readings});
     }
 
-    QTableView* Grid() { return form->主窗().控件().RzDBGrid1; }
-    int Drawn() { return form->曲线显示().Graph(力值)->dataCount(); }
+    QTableView* Grid() { return form->Window().Controls().RzDBGrid1; }
+    int Drawn() { return form->Chart().Graph(Force)->dataCount(); }
 };
 
 TEST_F(ReviewTest, ViewGraphDrawsTheSelectedTestWholeOnItsOwnTimes) {
     Click("查看图表按钮");
-    EXPECT_EQ(form->主窗().控件().RzEdit2->text(), QStringLiteral("100"));
-    EXPECT_EQ(form->主窗().控件().记录单位显示->text(), QStringLiteral("N.m"));
-    EXPECT_EQ(form->主窗().控件().曲线单位显示1->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(form->Window().Controls().RzEdit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(form->Window().Controls().DataUnit->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(form->Window().Controls().ChartUnit->text(), QStringLiteral("N.m"));
     EXPECT_EQ(Drawn(), 100);
-    CurveChart& chart = form->曲线显示();
+    CurveChart& chart = form->Chart();
     EXPECT_NEAR(chart.xAxis->range().size() * 86400.0, 19.8, 1e-6);
     // U = 11 for an upper limit of 10.6; the limit lines stay at 10.6.
     EXPECT_NEAR(chart.yAxis->range().lower, -13.2, 1e-9);
     EXPECT_NEAR(chart.yAxis->range().upper, 13.2, 1e-9);
-    EXPECT_DOUBLE_EQ(chart.Graph(上限正)->data()->begin()->value, 10.6);
+    EXPECT_DOUBLE_EQ(chart.Graph(UpperPositive)->data()->begin()->value, 10.6);
 }
 
 TEST_F(ReviewTest, RedrawLocksTheListAndViewGraphEndsItWithTheWholeCurve) {
@@ -73,7 +73,7 @@ TEST_F(ReviewTest, RedrawLocksTheListAndViewGraphEndsItWithTheWholeCurve) {
     EXPECT_LT(Drawn(), 100);
     Click("查看图表按钮");
     EXPECT_TRUE(Grid()->isEnabled());
-    EXPECT_FALSE(form->重绘().isRunning());
+    EXPECT_FALSE(form->Replay().isRunning());
     EXPECT_EQ(Drawn(), 100);
 
     // A replay left to itself ends with every row drawn and the list free.
@@ -87,18 +87,18 @@ TEST_F(ReviewTest, ViewDataShowsThePanelWithTheTestsRowsAndClosesAgain) {
     Click("查看数据按钮");
     QWidget* panel = Find("RzPanel6");
     EXPECT_TRUE(panel->isVisible());
-    QTableView* rows = form->主窗().控件().RzDBGrid2;
+    QTableView* rows = form->Window().Controls().RzDBGrid2;
     while (rows->model()->canFetchMore({}))
         rows->model()->fetchMore({});
     EXPECT_EQ(rows->model()->rowCount(), 100);
-    EXPECT_EQ(form->主窗().控件().RzEdit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(form->Window().Controls().RzEdit2->text(), QStringLiteral("100"));
     EXPECT_EQ(Drawn(), 100);
-    const QWidget* chart = form->主窗().控件().曲线显示;
-    EXPECT_EQ(form->主窗().控件().曲线单位显示1->x(), chart->x() + 2);
+    const QWidget* chart = form->Window().Controls().Chart;
+    EXPECT_EQ(form->Window().Controls().ChartUnit->x(), chart->x() + 2);
 
     Click("RzBitBtn22");
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(form->主窗().控件().曲线单位显示1->x(), chart->x() + 2);
+    EXPECT_EQ(form->Window().Controls().ChartUnit->x(), chart->x() + 2);
 }
 
 TEST_F(ReviewTest, StatistaicsShowsTheFiguresOfTheSelectedTest) {
@@ -115,20 +115,20 @@ TEST_F(ReviewTest, StatistaicsShowsTheFiguresOfTheSelectedTest) {
 TEST_F(ReviewTest, SaveAsWritesAJpegAndTellsWhenItCannot) {
     Click("查看图表按钮");
     const QString picture = directory.filePath(QStringLiteral("chart.jpg"));
-    form->复查().SetPictureFileChooser([&](QWidget*) { return picture; });
+    form->Review().SetPictureFileChooser([&](QWidget*) { return picture; });
     Click("按钮_另存为");
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2) == QByteArray("\xFF\xD8", 2));
     EXPECT_TRUE(boxes.shown.empty());
 
-    form->复查().SetPictureFileChooser(
+    form->Review().SetPictureFileChooser(
         [&](QWidget*) { return directory.filePath(QStringLiteral("missing/chart.jpg")); });
     Click("按钮_另存为");
     EXPECT_TRUE(WaitForBox(QStringLiteral("Could not write the picture")));
 
     const int before = static_cast<int>(boxes.shown.size());
-    form->复查().SetPictureFileChooser([](QWidget*) { return QString(); });
+    form->Review().SetPictureFileChooser([](QWidget*) { return QString(); });
     Click("按钮_另存为");
     QApplication::processEvents();
     EXPECT_EQ(static_cast<int>(boxes.shown.size()), before);
@@ -154,7 +154,7 @@ TEST_F(ReviewTest, ExportDataStopsAReplayAndSetsTheHeaderLineAndSheetTitleOfTheT
     Click("重绘图表按钮");
     AnswerModal(
         dialog, [&] { Click("导出数据按钮"); }, [&] { dialog.close(); });
-    EXPECT_FALSE(form->重绘().isRunning());
+    EXPECT_FALSE(form->Replay().isRunning());
     EXPECT_TRUE(Grid()->isEnabled());
     EXPECT_EQ(dialog.HeaderLines(), QStringList{QStringLiteral("B-01")});
     EXPECT_EQ(dialog.SheetTitle(), QStringLiteral("Test 1"));
@@ -172,7 +172,7 @@ TEST_F(ReviewTest, DelteAsksAndTheButtonsFollowTheLastRow) {
     Click("删除数据按钮");
     EXPECT_EQ(Grid()->model()->rowCount(), 2);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].request.文本, QStringLiteral("确定要删除当前测试记录吗？"));
+    EXPECT_EQ(boxes.shown[0].request.Text, QStringLiteral("确定要删除当前测试记录吗？"));
 
     boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
     Click("删除数据按钮");

@@ -34,32 +34,32 @@ protected:
         ASSERT_TRUE(link.IsOnline());
     }
 
-    double Reading() const { return 区域.toDouble(link.Map().文本().实时读数显示); }
+    double Reading() const { return FLocale.toDouble(link.Map().Texts().Reading); }
 
-    GaugeLink link{nullptr, 区域};
+    GaugeLink link{nullptr, FLocale};
     std::unique_ptr<GaugeSimProcess> sim;
 };
 
 TEST_P(OnlineTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
     const Family& f = ThisFamily();
     const int places = f.places[0];
-    EXPECT_TRUE(link.Map().文本().实时读数显示.isEmpty());
+    EXPECT_TRUE(link.Map().Texts().Reading.isEmpty());
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link, 2));
 
-    const DisplayTexts& t = link.Map().文本();
-    EXPECT_EQ(t.型号显示, f.model);
-    EXPECT_EQ(t.单位显示0, f.units[0]);
-    EXPECT_EQ(t.单位显示1, f.units[0]);
-    EXPECT_EQ(t.实时读数显示, Text(12.5, places));
-    EXPECT_EQ(t.上限显示, Text(f.settings.upperLimit, places));
-    EXPECT_EQ(t.下限显示, Text(f.settings.lowerLimit, places));
-    EXPECT_EQ(t.最小存储值显示, Text(0.0, places));
-    EXPECT_EQ(t.最小峰值保持值显示, Text(f.settings.minPeakHold, places));
-    EXPECT_EQ(t.重力加速度值显示, Text(f.settings.gravity, places));
-    EXPECT_EQ(link.Map().当前小数位数(), places);
-    EXPECT_DOUBLE_EQ(link.Map().当前上限(), f.settings.upperLimit);
-    EXPECT_DOUBLE_EQ(link.Map().当前下限(), f.settings.lowerLimit);
+    const DisplayTexts& t = link.Map().Texts();
+    EXPECT_EQ(t.Model, f.model);
+    EXPECT_EQ(t.Unit, f.units[0]);
+    EXPECT_EQ(t.ReadoutUnit, f.units[0]);
+    EXPECT_EQ(t.Reading, Text(12.5, places));
+    EXPECT_EQ(t.UpperLimit, Text(f.settings.upperLimit, places));
+    EXPECT_EQ(t.LowerLimit, Text(f.settings.lowerLimit, places));
+    EXPECT_EQ(t.MinStored, Text(0.0, places));
+    EXPECT_EQ(t.MinPeakHold, Text(f.settings.minPeakHold, places));
+    EXPECT_EQ(t.Gravity, Text(f.settings.gravity, places));
+    EXPECT_EQ(link.Map().Decimals(), places);
+    EXPECT_DOUBLE_EQ(link.Map().UpperLimit(), f.settings.upperLimit);
+    EXPECT_DOUBLE_EQ(link.Map().LowerLimit(), f.settings.lowerLimit);
 }
 
 TEST_P(OnlineTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
@@ -67,23 +67,23 @@ TEST_P(OnlineTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
     const double toUnit2 = gauge_sim::UnitFactor(f.settings.variant, 2, f.settings.gravity);
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link));
-    const DisplayTexts& t = link.Map().文本();
-    ASSERT_EQ(t.最小存储值显示, Text(0.0, f.places[0]));
+    const DisplayTexts& t = link.Map().Texts();
+    ASSERT_EQ(t.MinStored, Text(0.0, f.places[0]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyMemo));
-    EXPECT_EQ(t.最小存储值显示, Text(12.5, f.places[0]));
+    EXPECT_EQ(t.MinStored, Text(12.5, f.places[0]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyUnit));
-    EXPECT_EQ(t.单位显示0, f.units[2]);
-    EXPECT_EQ(t.单位显示1, f.units[2]);
-    EXPECT_EQ(link.Map().当前小数位数(), f.places[2]);
-    EXPECT_EQ(t.实时读数显示, Text(12.5 * toUnit2, f.places[2]));
-    EXPECT_EQ(t.最小存储值显示, Text(12.5 * toUnit2, f.places[2]));
-    EXPECT_EQ(t.上限显示, Text(f.settings.upperLimit * toUnit2, f.places[2]));
+    EXPECT_EQ(t.Unit, f.units[2]);
+    EXPECT_EQ(t.ReadoutUnit, f.units[2]);
+    EXPECT_EQ(link.Map().Decimals(), f.places[2]);
+    EXPECT_EQ(t.Reading, Text(12.5 * toUnit2, f.places[2]));
+    EXPECT_EQ(t.MinStored, Text(12.5 * toUnit2, f.places[2]));
+    EXPECT_EQ(t.UpperLimit, Text(f.settings.upperLimit * toUnit2, f.places[2]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyZero));
-    EXPECT_EQ(t.实时读数显示, Text(0.0, f.places[2]));
-    EXPECT_EQ(t.最小存储值显示, Text(12.5 * toUnit2, f.places[2]));
+    EXPECT_EQ(t.Reading, Text(0.0, f.places[2]));
+    EXPECT_EQ(t.MinStored, Text(12.5 * toUnit2, f.places[2]));
 }
 
 // The live reading pushes and releases every six seconds; with the peak held it never falls,

@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(WaitForReplies(link));
     }
 
-    GaugeLink link{nullptr, 区域};
+    GaugeLink link{nullptr, FLocale};
     std::unique_ptr<GaugeSimProcess> sim;
     QSignalSpy decoded{&link, &GaugeLink::replyDecoded};
     QSignalSpy lost{&link, &GaugeLink::lineLost};
@@ -37,7 +37,7 @@ protected:
 // out, the texts stay, a key is lost without a word, and the polls go on by themselves.
 TEST_F(LineFaultTest, ATimeoutLeavesTheTextsAndLosesAKeySilently) {
     ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
-    const QString reading = link.Map().文本().实时读数显示;
+    const QString reading = link.Map().Texts().Reading;
     ASSERT_FALSE(reading.isEmpty());
 
     std::atomic<int> timeouts = 0;
@@ -48,8 +48,8 @@ TEST_F(LineFaultTest, ATimeoutLeavesTheTextsAndLosesAKeySilently) {
     EXPECT_NO_THROW(link.PressKey(KeyUnit));
     ASSERT_TRUE(QTest::qWaitFor([&] { return timeouts >= 4; }, WaitMs));
     EXPECT_EQ(decoded.count(), 0);
-    EXPECT_EQ(link.Map().文本().实时读数显示, reading);
-    EXPECT_EQ(link.Map().文本().单位显示0, ThisFamily().units[0]);
+    EXPECT_EQ(link.Map().Texts().Reading, reading);
+    EXPECT_EQ(link.Map().Texts().Unit, ThisFamily().units[0]);
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(lost.count(), 0);
     EXPECT_EQ(displayed, 0);
@@ -63,7 +63,7 @@ TEST_F(LineFaultTest, AnExceptionReplyLeavesTheTexts) {
     ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
     link.GoOffline();
     sim->Stop();
-    const DisplayTexts before = link.Map().文本();
+    const DisplayTexts before = link.Map().Texts();
 
     ExceptionServer server(directory.path());
     ASSERT_TRUE(server.Start());
@@ -73,10 +73,10 @@ TEST_F(LineFaultTest, AnExceptionReplyLeavesTheTexts) {
     link.GoOnline(server.ClientEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused >= 3; }, WaitMs));
     EXPECT_EQ(decoded.count(), 0);
-    const DisplayTexts& after = link.Map().文本();
-    EXPECT_EQ(after.实时读数显示, before.实时读数显示);
-    EXPECT_EQ(after.型号显示, before.型号显示);
-    EXPECT_EQ(after.上限显示, before.上限显示);
+    const DisplayTexts& after = link.Map().Texts();
+    EXPECT_EQ(after.Reading, before.Reading);
+    EXPECT_EQ(after.Model, before.Model);
+    EXPECT_EQ(after.UpperLimit, before.UpperLimit);
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(displayed, 0);
     link.GoOffline();
@@ -175,20 +175,20 @@ TEST_F(LineFaultTest, DestroyingTheLinkNeverHangs) {
     ASSERT_TRUE(sim->Start());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        auto online = std::make_unique<GaugeLink>(nullptr, 区域);
+        auto online = std::make_unique<GaugeLink>(nullptr, FLocale);
         online->GoOnline(LinkPath);
         ASSERT_TRUE(WaitForReplies(*online));
         online->PressKey(KeyView);
         online.reset();
 
-        auto simulated = std::make_unique<GaugeLink>(nullptr, 区域);
+        auto simulated = std::make_unique<GaugeLink>(nullptr, FLocale);
         simulated->GoOnline(QStringLiteral("Simulated gauge"));
         ASSERT_TRUE(WaitForReplies(*simulated));
         simulated->PressKey(KeyView);
         simulated.reset();
     }
 
-    auto reconnecting = std::make_unique<GaugeLink>(nullptr, 区域);
+    auto reconnecting = std::make_unique<GaugeLink>(nullptr, FLocale);
     QSignalSpy reconnectingLost(reconnecting.get(), &GaugeLink::lineLost);
     reconnecting->GoOnline(LinkPath);
     ASSERT_TRUE(WaitForReplies(*reconnecting));

@@ -14,7 +14,7 @@ namespace gauge::testing_support {
 
 const Family& ThisFamily() {
     static const Family family = [] {
-        if constexpr (变体词 == "扭力") {
+        if constexpr (FamilyWord == "扭力") {
             // KR-30: places from rows A, A, B and C at capacity index 2.
             return Family{"torque",
                           {gauge_sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81},

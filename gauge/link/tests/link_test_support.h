@@ -100,11 +100,11 @@ protected:
     // Counts the outcomes of polls that match `reply`.
     void CountPolls(GaugeLink& link, quelnet::TServerReply reply, std::atomic<int>& count) const;
 
-    QString Text(double value, int places) const { return 区域.toString(value, 'f', places); }
+    QString Text(double value, int places) const { return FLocale.toString(value, 'f', places); }
 
     // Every test runs under another locale than C, so that the locale is seen to reach the
     // texts.
-    const QLocale 区域{QLocale::German, QLocale::Germany};
+    const QLocale FLocale{QLocale::German, QLocale::Germany};
     quelnet::TEngineScope engine;
     EnginePump pump;
     QTemporaryDir directory;

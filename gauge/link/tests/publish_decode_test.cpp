@@ -41,7 +41,7 @@ constexpr Tables Spring{gauge_sim::Variant::Spring,
                           {4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1},
                           {4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}}}};
 
-constexpr const Tables& Family = 变体词 == "扭力" ? Torque : Spring;
+constexpr const Tables& Family = FamilyWord == "扭力" ? Torque : Spring;
 
 TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
     const QLocale c = QLocale::c();
@@ -60,25 +60,25 @@ TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
 
             RegisterMap map(c);
             const Registers published = model.Publish();
-            map.解码应答(published);
+            map.DecodeReply(published);
 
             const int places = Family.places[unit == 0 ? 0 : unit - 1][capacity];
             const auto text = [&](double v) { return c.toString(v, 'f', places); };
-            const DisplayTexts& t = map.文本();
-            EXPECT_EQ(t.型号显示, QString::fromUtf8(Family.prefix) +
-                                      QString::fromUtf8(Family.capacities[capacity]));
-            EXPECT_EQ(t.单位显示0, QString::fromUtf8(Family.units[unit]));
-            EXPECT_EQ(t.单位显示1, QString::fromUtf8(Family.units[unit]));
-            EXPECT_EQ(map.当前小数位数(), places);
-            EXPECT_EQ(t.实时读数显示, text(reading));
-            EXPECT_EQ(t.上限显示, text(upper));
-            EXPECT_EQ(t.下限显示, text(lower));
-            EXPECT_EQ(t.最小存储值显示, text(stored));
-            EXPECT_EQ(t.最小峰值保持值显示, text(minPeak));
-            EXPECT_EQ(t.重力加速度值显示, text(gravity));
+            const DisplayTexts& t = map.Texts();
+            EXPECT_EQ(t.Model, QString::fromUtf8(Family.prefix) +
+                                   QString::fromUtf8(Family.capacities[capacity]));
+            EXPECT_EQ(t.Unit, QString::fromUtf8(Family.units[unit]));
+            EXPECT_EQ(t.ReadoutUnit, QString::fromUtf8(Family.units[unit]));
+            EXPECT_EQ(map.Decimals(), places);
+            EXPECT_EQ(t.Reading, text(reading));
+            EXPECT_EQ(t.UpperLimit, text(upper));
+            EXPECT_EQ(t.LowerLimit, text(lower));
+            EXPECT_EQ(t.MinStored, text(stored));
+            EXPECT_EQ(t.MinPeakHold, text(minPeak));
+            EXPECT_EQ(t.Gravity, text(gravity));
             // The limits the chart draws are the published values, not the rounded texts.
-            EXPECT_NEAR(map.当前上限(), upper, 1e-5);
-            EXPECT_NEAR(map.当前下限(), lower, 1e-5);
+            EXPECT_NEAR(map.UpperLimit(), upper, 1e-5);
+            EXPECT_NEAR(map.LowerLimit(), lower, 1e-5);
         }
     }
 }

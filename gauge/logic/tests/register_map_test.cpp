@@ -27,19 +27,19 @@ using namespace protocol;
 using Block = Registers;
 
 struct Values {
-    double 读数 = 0, 上限 = 0, 下限 = 0, 最小存储值 = 0, 峰值最小保持值 = 0, 重力加速度值 = 0;
+    double Reading = 0, UpperLimit = 0, LowerLimit = 0, MinStored = 0, MinPeakHold = 0, Gravity = 0;
 };
 
 // A reply as the gauge sends it; the unused R14 to R17 carry noise that must not matter.
 Block MakeBlock(std::uint16_t capacity, std::uint16_t unit, const Values& v = {}) {
     Block block;
     block.fill(0xFFFF);
-    PutFloat(block, ReadingRegister, static_cast<float>(v.读数));
-    PutFloat(block, UpperLimitRegister, static_cast<float>(v.上限));
-    PutFloat(block, LowerLimitRegister, static_cast<float>(v.下限));
-    PutFloat(block, MinStoredRegister, static_cast<float>(v.最小存储值));
-    PutFloat(block, MinPeakHoldRegister, static_cast<float>(v.峰值最小保持值));
-    PutFloat(block, GravityRegister, static_cast<float>(v.重力加速度值));
+    PutFloat(block, ReadingRegister, static_cast<float>(v.Reading));
+    PutFloat(block, UpperLimitRegister, static_cast<float>(v.UpperLimit));
+    PutFloat(block, LowerLimitRegister, static_cast<float>(v.LowerLimit));
+    PutFloat(block, MinStoredRegister, static_cast<float>(v.MinStored));
+    PutFloat(block, MinPeakHoldRegister, static_cast<float>(v.MinPeakHold));
+    PutFloat(block, GravityRegister, static_cast<float>(v.Gravity));
     block[CapacityIndexRegister] = capacity;
     block[UnitIndexRegister] = unit;
     return block;
@@ -47,8 +47,8 @@ Block MakeBlock(std::uint16_t capacity, std::uint16_t unit, const Values& v = {}
 
 std::vector<std::string> ValueTexts(const DisplayTexts& t) {
     std::vector<std::string> texts;
-    for (const QString* text : {&t.实时读数显示, &t.上限显示, &t.下限显示, &t.最小存储值显示,
-                                &t.最小峰值保持值显示, &t.重力加速度值显示})
+    for (const QString* text :
+         {&t.Reading, &t.UpperLimit, &t.LowerLimit, &t.MinStored, &t.MinPeakHold, &t.Gravity})
         texts.push_back(text->toStdString());
     return texts;
 }
@@ -58,7 +58,7 @@ std::vector<std::string> ValueTexts(const DisplayTexts& t) {
 constexpr std::uint16_t OnePlace = 17;
 constexpr std::uint16_t FourPlaces = 0;
 
-TEST(换算浮点数, DecodesHighWordFirstAndWidensExactly) {
+TEST(RegisterFloat, DecodesHighWordFirstAndWidensExactly) {
     const struct {
         std::uint16_t high, low;
         double expected;
@@ -73,9 +73,9 @@ TEST(换算浮点数, DecodesHighWordFirstAndWidensExactly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.high << ' ' << c.low);
-        EXPECT_EQ(换算浮点数(c.high, c.low), c.expected);
+        EXPECT_EQ(RegisterFloat(c.high, c.low), c.expected);
     }
-    EXPECT_TRUE(std::isnan(换算浮点数(0x7FC0, 0x0000)));
+    EXPECT_TRUE(std::isnan(RegisterFloat(0x7FC0, 0x0000)));
 }
 
 // The tables of both families as the gauge defines them; each build checks its own family's.
@@ -106,7 +106,7 @@ const FamilyTables Families[] = {
 
 const FamilyTables& ThisFamily() {
     for (const auto& family : Families)
-        if (family.word == 变体词)
+        if (family.word == FamilyWord)
             return family;
     throw std::logic_error("no tables for this build's variant word");
 }
@@ -121,17 +121,16 @@ TEST(RegisterMap, EveryIndexPairFollowsThisFamilysTables) {
         for (std::uint16_t unit = 0; unit < UnitIndexCount; ++unit) {
             SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", unit " << unit);
             const int places = family.placeRows[rowOfUnit[unit]][2 * capacity] - '0';
-            map.解码应答(MakeBlock(capacity, unit, {.读数 = 1.0}));
+            map.DecodeReply(MakeBlock(capacity, unit, {.Reading = 1.0}));
 
-            const DisplayTexts& t = map.文本();
-            EXPECT_EQ(t.型号显示.toStdString(),
+            const DisplayTexts& t = map.Texts();
+            EXPECT_EQ(t.Model.toStdString(),
                       std::string(family.prefix) + std::string(family.capacities[capacity]));
-            EXPECT_EQ(t.单位显示0.toStdString(), family.units[unit]);
-            EXPECT_EQ(t.单位显示1.toStdString(), family.units[unit]);
-            EXPECT_EQ(map.当前小数位数(), places);
-            EXPECT_EQ(根据量程和单位计算小数位数(capacity, unit), places);
-            EXPECT_EQ(t.实时读数显示.toStdString(),
-                      places == 0 ? "1" : "1." + std::string(places, '0'));
+            EXPECT_EQ(t.Unit.toStdString(), family.units[unit]);
+            EXPECT_EQ(t.ReadoutUnit.toStdString(), family.units[unit]);
+            EXPECT_EQ(map.Decimals(), places);
+            EXPECT_EQ(DecimalPlaces(capacity, unit), places);
+            EXPECT_EQ(t.Reading.toStdString(), places == 0 ? "1" : "1." + std::string(places, '0'));
         }
     }
 }
@@ -155,16 +154,16 @@ TEST(RegisterMap, WorkedExamples) {
     };
     int checked = 0;
     for (const auto& c : cases) {
-        if (c.word != 变体词)
+        if (c.word != FamilyWord)
             continue;
         SCOPED_TRACE(c.model + " " + c.unitText);
         RegisterMap map(QLocale::c());
-        map.解码应答(MakeBlock(c.capacity, c.unit, {.读数 = c.reading}));
-        EXPECT_EQ(map.文本().型号显示.toStdString(), c.model);
-        EXPECT_EQ(map.文本().单位显示0.toStdString(), c.unitText);
-        EXPECT_EQ(map.文本().单位显示1.toStdString(), c.unitText);
-        EXPECT_EQ(map.当前小数位数(), c.places);
-        EXPECT_EQ(map.文本().实时读数显示.toStdString(), c.readingText);
+        map.DecodeReply(MakeBlock(c.capacity, c.unit, {.Reading = c.reading}));
+        EXPECT_EQ(map.Texts().Model.toStdString(), c.model);
+        EXPECT_EQ(map.Texts().Unit.toStdString(), c.unitText);
+        EXPECT_EQ(map.Texts().ReadoutUnit.toStdString(), c.unitText);
+        EXPECT_EQ(map.Decimals(), c.places);
+        EXPECT_EQ(map.Texts().Reading.toStdString(), c.readingText);
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no worked example for this build's variant";
@@ -174,23 +173,23 @@ TEST(RegisterMap, ChangedIndicesReformatAllSixValuesInTheSameReply) {
     const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
     RegisterMap map(QLocale::c());
 
-    map.解码应答(MakeBlock(OnePlace, 0, values));
-    EXPECT_EQ(ValueTexts(map.文本()),
+    map.DecodeReply(MakeBlock(OnePlace, 0, values));
+    EXPECT_EQ(ValueTexts(map.Texts()),
               (std::vector<std::string>{"1.6", "20.4", "-20.4", "0.8", "-0.8", "9.8"}));
 
-    map.解码应答(MakeBlock(FourPlaces, 0, values));
-    EXPECT_EQ(map.当前小数位数(), 4);
-    EXPECT_EQ(ValueTexts(map.文本()), (std::vector<std::string>{"1.6250", "20.3750", "-20.3750",
-                                                                "0.8125", "-0.8125", "9.8125"}));
+    map.DecodeReply(MakeBlock(FourPlaces, 0, values));
+    EXPECT_EQ(map.Decimals(), 4);
+    EXPECT_EQ(ValueTexts(map.Texts()), (std::vector<std::string>{"1.6250", "20.3750", "-20.3750",
+                                                                 "0.8125", "-0.8125", "9.8125"}));
 }
 
 TEST(RegisterMap, LimitsKeepTheDecodedValuesNotTheRoundedTexts) {
     RegisterMap map(QLocale::c());
-    map.解码应答(MakeBlock(OnePlace, 0, {.上限 = 123.456, .下限 = -0.1}));
-    EXPECT_EQ(map.文本().上限显示, "123.5");
-    EXPECT_EQ(map.文本().下限显示, "-0.1");
-    EXPECT_EQ(map.当前上限(), static_cast<double>(123.456f));
-    EXPECT_EQ(map.当前下限(), static_cast<double>(-0.1f));
+    map.DecodeReply(MakeBlock(OnePlace, 0, {.UpperLimit = 123.456, .LowerLimit = -0.1}));
+    EXPECT_EQ(map.Texts().UpperLimit, "123.5");
+    EXPECT_EQ(map.Texts().LowerLimit, "-0.1");
+    EXPECT_EQ(map.UpperLimit(), static_cast<double>(123.456f));
+    EXPECT_EQ(map.LowerLimit(), static_cast<double>(-0.1f));
 }
 
 TEST(RegisterMap, ValuesThatRoundToZeroShowNoMinusSign) {
@@ -206,16 +205,16 @@ TEST(RegisterMap, ValuesThatRoundToZeroShowNoMinusSign) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        if (c.places != map.当前小数位数())
-            map.解码应答(MakeBlock(c.places == 1 ? OnePlace : FourPlaces, 0));
-        ASSERT_EQ(map.当前小数位数(), c.places);
-        map.显示读数(c.value);
-        EXPECT_EQ(map.文本().实时读数显示, c.text);
+        if (c.places != map.Decimals())
+            map.DecodeReply(MakeBlock(c.places == 1 ? OnePlace : FourPlaces, 0));
+        ASSERT_EQ(map.Decimals(), c.places);
+        map.ShowReading(c.value);
+        EXPECT_EQ(map.Texts().Reading, c.text);
     }
 }
 
 TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
-    Block block = MakeBlock(FourPlaces, 0, {.读数 = 1.5});
+    Block block = MakeBlock(FourPlaces, 0, {.Reading = 1.5});
     block[ReadingRegister] = 0x7FC0; // quiet NaN
     block[ReadingRegister + 1] = 0;
     block[UpperLimitRegister] = 0x7F80; // +infinity
@@ -226,48 +225,49 @@ TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
     block[MinStoredRegister + 1] = 0;
 
     RegisterMap map(QLocale::c());
-    map.解码应答(block);
-    EXPECT_EQ(map.文本().实时读数显示, "nan");
-    EXPECT_EQ(map.文本().上限显示, "inf");
-    EXPECT_EQ(map.文本().下限显示, "-inf");
-    EXPECT_EQ(map.文本().最小存储值显示, "nan");
-    EXPECT_EQ(map.文本().最小峰值保持值显示, "0.0000");
-    EXPECT_EQ(map.当前上限(), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(map.当前下限(), -std::numeric_limits<double>::infinity());
+    map.DecodeReply(block);
+    EXPECT_EQ(map.Texts().Reading, "nan");
+    EXPECT_EQ(map.Texts().UpperLimit, "inf");
+    EXPECT_EQ(map.Texts().LowerLimit, "-inf");
+    EXPECT_EQ(map.Texts().MinStored, "nan");
+    EXPECT_EQ(map.Texts().MinPeakHold, "0.0000");
+    EXPECT_EQ(map.UpperLimit(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(map.LowerLimit(), -std::numeric_limits<double>::infinity());
 }
 
 TEST(RegisterMap, IndicesOutsideTheTablesLeaveTheirLabelsAndPlacesUnchanged) {
-    EXPECT_EQ(根据量程和单位计算小数位数(CapacityIndexCount, 0), std::nullopt);
-    EXPECT_EQ(根据量程和单位计算小数位数(0, UnitIndexCount), std::nullopt);
-    EXPECT_EQ(根据量程和单位计算小数位数(0xFFFF, 0xFFFF), std::nullopt);
+    EXPECT_EQ(DecimalPlaces(CapacityIndexCount, 0), std::nullopt);
+    EXPECT_EQ(DecimalPlaces(0, UnitIndexCount), std::nullopt);
+    EXPECT_EQ(DecimalPlaces(0xFFFF, 0xFFFF), std::nullopt);
 
     const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
     RegisterMap map(QLocale::c());
-    map.解码应答(MakeBlock(OnePlace, 3, values));
-    const DisplayTexts before = map.文本();
+    map.DecodeReply(MakeBlock(OnePlace, 3, values));
+    const DisplayTexts before = map.Texts();
 
     // Bad capacity, good unit: the model and the places stay, the unit follows the reply.
-    map.解码应答(MakeBlock(CapacityIndexCount, 0, values));
-    EXPECT_EQ(map.文本().型号显示, before.型号显示);
-    EXPECT_NE(map.文本().单位显示0, before.单位显示0);
-    EXPECT_EQ(map.当前小数位数(), 1);
+    map.DecodeReply(MakeBlock(CapacityIndexCount, 0, values));
+    EXPECT_EQ(map.Texts().Model, before.Model);
+    EXPECT_NE(map.Texts().Unit, before.Unit);
+    EXPECT_EQ(map.Decimals(), 1);
 
     // Good capacity, bad unit: the unit and the places stay, the model follows the reply.
-    map.解码应答(MakeBlock(FourPlaces, UnitIndexCount, values));
-    EXPECT_NE(map.文本().型号显示, before.型号显示);
-    EXPECT_EQ(map.当前小数位数(), 1);
+    map.DecodeReply(MakeBlock(FourPlaces, UnitIndexCount, values));
+    EXPECT_NE(map.Texts().Model, before.Model);
+    EXPECT_EQ(map.Decimals(), 1);
 
     // Both bad: every label but the values stays; the values use the places kept from before.
-    const DisplayTexts kept = map.文本();
-    map.解码应答(MakeBlock(0xFFFF, 0xFFFF, {.读数 = 7.375, .上限 = 30.375, .下限 = -30.375}));
-    EXPECT_EQ(map.文本().型号显示, kept.型号显示);
-    EXPECT_EQ(map.文本().单位显示0, kept.单位显示0);
-    EXPECT_EQ(map.文本().单位显示1, kept.单位显示1);
-    EXPECT_EQ(map.当前小数位数(), 1);
-    EXPECT_EQ(map.文本().实时读数显示, "7.4");
-    EXPECT_EQ(map.文本().上限显示, "30.4");
-    EXPECT_EQ(map.当前上限(), 30.375);
-    EXPECT_EQ(map.当前下限(), -30.375);
+    const DisplayTexts kept = map.Texts();
+    map.DecodeReply(
+        MakeBlock(0xFFFF, 0xFFFF, {.Reading = 7.375, .UpperLimit = 30.375, .LowerLimit = -30.375}));
+    EXPECT_EQ(map.Texts().Model, kept.Model);
+    EXPECT_EQ(map.Texts().Unit, kept.Unit);
+    EXPECT_EQ(map.Texts().ReadoutUnit, kept.ReadoutUnit);
+    EXPECT_EQ(map.Decimals(), 1);
+    EXPECT_EQ(map.Texts().Reading, "7.4");
+    EXPECT_EQ(map.Texts().UpperLimit, "30.4");
+    EXPECT_EQ(map.UpperLimit(), 30.375);
+    EXPECT_EQ(map.LowerLimit(), -30.375);
 }
 
 TEST(RegisterMap, FormatsWithTheLocalesSeparatorAndNoGrouping) {
@@ -286,8 +286,8 @@ TEST(RegisterMap, FormatsWithTheLocalesSeparatorAndNoGrouping) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         RegisterMap map(c.locale);
-        map.解码应答(MakeBlock(FourPlaces, 0, {.读数 = c.value}));
-        EXPECT_EQ(map.文本().实时读数显示, c.text);
+        map.DecodeReply(MakeBlock(FourPlaces, 0, {.Reading = c.value}));
+        EXPECT_EQ(map.Texts().Reading, c.text);
     }
 }
 
@@ -296,8 +296,8 @@ TEST(RegisterMap, DefaultLocaleIsTheUsersLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     RegisterMap map;
     QLocale::setDefault(saved);
-    map.解码应答(MakeBlock(OnePlace, 0, {.读数 = 12.375}));
-    EXPECT_EQ(map.文本().实时读数显示, "12,4");
+    map.DecodeReply(MakeBlock(OnePlace, 0, {.Reading = 12.375}));
+    EXPECT_EQ(map.Texts().Reading, "12,4");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Redraw's replay on the event loop: every row once and in order, one per interval, and the
 // ways a replay ends.
 #include "replay_driver.h"
-#include "stored_tests.h"
+#include "stored_measurements.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -32,11 +32,11 @@ struct Recorder {
 
 std::shared_ptr<const ReviewData> Readings(int count, double first) {
     auto data = std::make_shared<ReviewData>();
-    data->表头.上限 = 6;
-    data->表头.下限 = -4;
+    data->Header.UpperLimit = 6;
+    data->Header.LowerLimit = -4;
     for (int k = 0; k < count; ++k) {
         data->x.push_back(0.2 * k / 86400.0);
-        data->读数.push_back(first + k);
+        data->Readings.push_back(first + k);
     }
     return data;
 }
@@ -44,7 +44,8 @@ std::shared_ptr<const ReviewData> Readings(int count, double first) {
 std::vector<Row> RowsOf(const ReviewData& data, std::size_t count) {
     std::vector<Row> rows;
     for (std::size_t k = 0; k < count; ++k)
-        rows.push_back({data.x[k], data.读数[k], data.表头.上限, data.表头.下限});
+        rows.push_back(
+            {data.x[k], data.Readings[k], data.Header.UpperLimit, data.Header.LowerLimit});
     return rows;
 }
 
@@ -58,12 +59,12 @@ void LetTicksPass(int rows) {
 
 TEST(ReplayDriver, StoredTestArrivesRowByRowInOrderThenFinishesOnce) {
     QTemporaryDir dir;
-    TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
+    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
     QStringList readings;
     for (int k = 0; k < 50; ++k)
         readings << QString::number(k * 0.5 - 7);
-    testing::保存读数(db, 3, 10.6, 2.5, readings);
-    const auto data = std::make_shared<const ReviewData>(读取复查数据(db, 3, QLocale::c()));
+    testing::SaveReadings(db, 3, 10.6, 2.5, readings);
+    const auto data = std::make_shared<const ReviewData>(ReadReviewData(db, 3, QLocale::c()));
 
     ReplayDriver driver;
     Recorder recorder(driver);

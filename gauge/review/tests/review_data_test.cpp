@@ -1,7 +1,7 @@
 // Reading stored tests for review from real "db.mdb" files: the statistics dialog's cells, the
 // points and the axes.
 #include "review_data.h"
-#include "stored_tests.h"
+#include "stored_measurements.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@ namespace gauge {
 namespace {
 
 using testing::Python;
-using testing::保存读数;
+using testing::SaveReadings;
 
 const QLocale C(QLocale::C);
 const QLocale De(QLocale::German, QLocale::Germany);
-constexpr double 秒 = 1.0 / 86400.0;
+constexpr double Seconds = 1.0 / 86400.0;
 
 class ReviewDataTest : public ::testing::Test {
 protected:
@@ -23,12 +23,12 @@ protected:
 };
 
 struct StatisticsCase {
-    const char* 名称;
-    double 上限;
-    double 下限;
-    QStringList 读数;
+    const char* Name;
+    double UpperLimit;
+    double LowerLimit;
+    QStringList Reading;
     // "Up limit", "Down limit", "Max", "Min", "Average", "Counter", "> Up limit", "< Down limit"
-    QStringList 文本;
+    QStringList Text;
 };
 
 TEST_F(ReviewDataTest, StatisticsCellsEqualTheWalkOverEveryRow) {
@@ -76,126 +76,127 @@ TEST_F(ReviewDataTest, StatisticsCellsEqualTheWalkOverEveryRow) {
          {"6", "4", "5", "3", "4", "4", "0", "1"}},
         {"no rows", 6, 4, {}, {"6", "4", "-", "-", "-", "0", "0", "0"}},
     };
-    TestDatabase 数据库(Path(), C);
+    MeasurementDatabase database(Path(), C);
     qint64 SID = 0;
     for (const StatisticsCase& c : cases)
-        保存读数(数据库, ++SID, c.上限, c.下限, c.读数);
+        SaveReadings(database, ++SID, c.UpperLimit, c.LowerLimit, c.Reading);
 
     SID = 0;
     for (const StatisticsCase& c : cases) {
-        const ReviewData 数据 = 读取复查数据(数据库, ++SID, C);
-        const StatisticsTexts& t = 数据.统计文本;
-        EXPECT_EQ(t.单位, QStringLiteral("N")) << c.名称;
-        EXPECT_EQ((QStringList{t.上限, t.下限, t.最大值, t.最小值, t.平均值, t.计数, t.超上限数,
-                               t.低下限数}),
-                  c.文本)
-            << c.名称;
-        EXPECT_EQ(数据.计数文本(), t.计数) << c.名称;
+        const ReviewData data = ReadReviewData(database, ++SID, C);
+        const StatisticsTexts& t = data.Texts;
+        EXPECT_EQ(t.Unit, QStringLiteral("N")) << c.Name;
+        EXPECT_EQ((QStringList{t.UpperLimit, t.LowerLimit, t.Max, t.Min, t.Average, t.Count,
+                               t.AboveUpper, t.BelowLower}),
+                  c.Text)
+            << c.Name;
+        EXPECT_EQ(data.CountText(), t.Count) << c.Name;
     }
 }
 
 TEST_F(ReviewDataTest, DecimalCommaLocaleReadsAndShowsCommas) {
-    TestDatabase 数据库(Path(), De);
-    保存读数(数据库, 1, 10.6, 2.25,
-             {QStringLiteral("12,5"), QStringLiteral("-3,25"), QStringLiteral("1,125")});
+    MeasurementDatabase database(Path(), De);
+    SaveReadings(database, 1, 10.6, 2.25,
+                 {QStringLiteral("12,5"), QStringLiteral("-3,25"), QStringLiteral("1,125")});
     // The file holds the texts as shown under de_DE.
     Python(Path(), QStringLiteral("rows = list(db.execute('SELECT 测试时间, 测试数据 FROM 测试数据 "
                                   "ORDER BY PID'))\n"
                                   "assert rows == [('0,0', '12,5'), ('0,2', '-3,25'), "
                                   "('0,4', '1,125')], rows"));
-    const ReviewData 数据 = 读取复查数据(数据库, 1, De);
-    EXPECT_EQ(数据.读数, (std::vector<double>{12.5, -3.25, 1.125}));
-    EXPECT_DOUBLE_EQ(数据.x[2], 0.4 * 秒);
-    const StatisticsTexts& t = 数据.统计文本;
-    EXPECT_EQ((QStringList{t.上限, t.下限, t.最大值, t.最小值, t.平均值, t.超上限数, t.低下限数}),
+    const ReviewData data = ReadReviewData(database, 1, De);
+    EXPECT_EQ(data.Readings, (std::vector<double>{12.5, -3.25, 1.125}));
+    EXPECT_DOUBLE_EQ(data.x[2], 0.4 * Seconds);
+    const StatisticsTexts& t = data.Texts;
+    EXPECT_EQ((QStringList{t.UpperLimit, t.LowerLimit, t.Max, t.Min, t.Average, t.AboveUpper,
+                           t.BelowLower}),
               (QStringList{"10,6", "2,25", "12,5", "1,125", "5,625", "1", "1"}));
 }
 
 TEST_F(ReviewDataTest, HundredRowsSpanTheirRecordedDurationAndScaleFromTheWholeUpperLimit) {
-    TestDatabase 数据库(Path(), C);
-    QStringList 读数;
+    MeasurementDatabase database(Path(), C);
+    QStringList reading;
     for (int k = 0; k < 100; ++k)
-        读数 << QString::number(k % 7 - 3);
-    保存读数(数据库, 1, 10.6, 2.5, 读数, {}, QStringLiteral("kgf.cm"));
+        reading << QString::number(k % 7 - 3);
+    SaveReadings(database, 1, 10.6, 2.5, reading, {}, QStringLiteral("kgf.cm"));
 
-    const ReviewData 数据 = 读取复查数据(数据库, 1, C);
-    ASSERT_EQ(数据.x.size(), 100u);
-    EXPECT_EQ(数据.x.front(), 0.0);
-    EXPECT_NEAR(数据.x.back(), 19.8 * 秒, 1e-6 * 秒);
-    EXPECT_DOUBLE_EQ(数据.坐标.X最小值, 0.0);
-    EXPECT_DOUBLE_EQ(数据.坐标.X跨度, 数据.x.back());
-    EXPECT_DOUBLE_EQ(数据.坐标.Y最小值, -13.2);
-    EXPECT_DOUBLE_EQ(数据.坐标.Y跨度, 26.4);
+    const ReviewData data = ReadReviewData(database, 1, C);
+    ASSERT_EQ(data.x.size(), 100u);
+    EXPECT_EQ(data.x.front(), 0.0);
+    EXPECT_NEAR(data.x.back(), 19.8 * Seconds, 1e-6 * Seconds);
+    EXPECT_DOUBLE_EQ(data.Scale.XMin, 0.0);
+    EXPECT_DOUBLE_EQ(data.Scale.XSpan, data.x.back());
+    EXPECT_DOUBLE_EQ(data.Scale.YMin, -13.2);
+    EXPECT_DOUBLE_EQ(data.Scale.YSpan, 26.4);
     // The limit lines stay at the stored limits.
-    EXPECT_EQ(数据.表头.上限, 10.6);
-    EXPECT_EQ(数据.表头.下限, 2.5);
-    EXPECT_EQ(数据.计数文本(), QStringLiteral("100"));
-    EXPECT_EQ(数据.单位文本(), QStringLiteral("kgf.cm"));
-    EXPECT_EQ(数据.读数[10], 0.0);
-    EXPECT_EQ(数据.读数[13], 3.0);
+    EXPECT_EQ(data.Header.UpperLimit, 10.6);
+    EXPECT_EQ(data.Header.LowerLimit, 2.5);
+    EXPECT_EQ(data.CountText(), QStringLiteral("100"));
+    EXPECT_EQ(data.UnitText(), QStringLiteral("kgf.cm"));
+    EXPECT_EQ(data.Readings[10], 0.0);
+    EXPECT_EQ(data.Readings[13], 3.0);
 }
 
 TEST_F(ReviewDataTest, RowsLieAtTheirOwnStoredElapsedTimes) {
-    TestDatabase 数据库(Path(), C);
-    保存读数(数据库, 1, 5, 1, {"1", "2", "3", "4"}, {0.0f, 0.2f, 0.4f, 1.0f});
-    const ReviewData 数据 = 读取复查数据(数据库, 1, C);
-    ASSERT_EQ(数据.x.size(), 4u);
-    EXPECT_DOUBLE_EQ(数据.x[1], 0.2 * 秒);
-    EXPECT_DOUBLE_EQ(数据.x[3], 1.0 * 秒);
-    EXPECT_DOUBLE_EQ(数据.坐标.X跨度, 1.0 * 秒);
-    EXPECT_EQ(数据.无效时间数, 0);
+    MeasurementDatabase database(Path(), C);
+    SaveReadings(database, 1, 5, 1, {"1", "2", "3", "4"}, {0.0f, 0.2f, 0.4f, 1.0f});
+    const ReviewData data = ReadReviewData(database, 1, C);
+    ASSERT_EQ(data.x.size(), 4u);
+    EXPECT_DOUBLE_EQ(data.x[1], 0.2 * Seconds);
+    EXPECT_DOUBLE_EQ(data.x[3], 1.0 * Seconds);
+    EXPECT_DOUBLE_EQ(data.Scale.XSpan, 1.0 * Seconds);
+    EXPECT_EQ(data.BadTimeCount, 0);
 }
 
 TEST_F(ReviewDataTest, ATinyUpperLimitScalesFromTheDrawnValues) {
-    TestDatabase 数据库(Path(), C);
-    保存读数(数据库, 1, 0.4, 0.1, {"0.2", "-3.0", "1.5"});
-    const ReviewData 数据 = 读取复查数据(数据库, 1, C);
-    EXPECT_DOUBLE_EQ(数据.坐标.Y最小值, -3.6);
-    EXPECT_DOUBLE_EQ(数据.坐标.Y跨度, 7.2);
+    MeasurementDatabase database(Path(), C);
+    SaveReadings(database, 1, 0.4, 0.1, {"0.2", "-3.0", "1.5"});
+    const ReviewData data = ReadReviewData(database, 1, C);
+    EXPECT_DOUBLE_EQ(data.Scale.YMin, -3.6);
+    EXPECT_DOUBLE_EQ(data.Scale.YSpan, 7.2);
 }
 
 TEST_F(ReviewDataTest, OneRowAndNoRowsStillGiveAnAxis) {
-    TestDatabase 数据库(Path(), C);
-    保存读数(数据库, 1, 5, 1, {"2"});
-    保存读数(数据库, 2, 5, 1, {});
-    const ReviewData 一行 = 读取复查数据(数据库, 1, C);
-    EXPECT_EQ(一行.x, (std::vector<double>{0.0}));
-    EXPECT_DOUBLE_EQ(一行.坐标.X跨度, 0.2 * 秒);
-    const ReviewData 空 = 读取复查数据(数据库, 2, C);
-    EXPECT_TRUE(空.x.empty());
-    EXPECT_TRUE(空.读数.empty());
-    EXPECT_DOUBLE_EQ(空.坐标.X跨度, 1.0 / 144.0);
-    EXPECT_DOUBLE_EQ(空.坐标.Y最小值, -6.0);
+    MeasurementDatabase database(Path(), C);
+    SaveReadings(database, 1, 5, 1, {"2"});
+    SaveReadings(database, 2, 5, 1, {});
+    const ReviewData oneRow = ReadReviewData(database, 1, C);
+    EXPECT_EQ(oneRow.x, (std::vector<double>{0.0}));
+    EXPECT_DOUBLE_EQ(oneRow.Scale.XSpan, 0.2 * Seconds);
+    const ReviewData empty = ReadReviewData(database, 2, C);
+    EXPECT_TRUE(empty.x.empty());
+    EXPECT_TRUE(empty.Readings.empty());
+    EXPECT_DOUBLE_EQ(empty.Scale.XSpan, 1.0 / 144.0);
+    EXPECT_DOUBLE_EQ(empty.Scale.YMin, -6.0);
 }
 
 TEST_F(ReviewDataTest, MoreThan65535RowsAreReadAndCountedWhole) {
-    constexpr int 行数 = 70001;
-    TestDatabase 数据库(Path(), C);
-    QStringList 读数;
-    读数.reserve(行数);
-    for (int k = 0; k < 行数; ++k)
-        读数 << (k == 行数 - 1 ? QStringLiteral("-9.5") : QStringLiteral("1.0"));
-    保存读数(数据库, 1, 5, 2, 读数);
+    constexpr int rowCount = 70001;
+    MeasurementDatabase database(Path(), C);
+    QStringList reading;
+    reading.reserve(rowCount);
+    for (int k = 0; k < rowCount; ++k)
+        reading << (k == rowCount - 1 ? QStringLiteral("-9.5") : QStringLiteral("1.0"));
+    SaveReadings(database, 1, 5, 2, reading);
 
-    std::vector<std::pair<qint64, qint64>> 报告;
-    const ReviewData 数据 = 读取复查数据(
-        数据库, 1, C, [&](qint64 read, qint64 total) { 报告.emplace_back(read, total); });
-    ASSERT_EQ(数据.x.size(), static_cast<std::size_t>(行数));
-    EXPECT_NEAR(数据.x.back(), 0.2 * (行数 - 1) * 秒, 0.01 * 秒);
-    EXPECT_EQ(数据.读数.back(), -9.5);
-    EXPECT_EQ(数据.统计文本.计数, QStringLiteral("70001"));
-    EXPECT_EQ(数据.统计文本.最大值, QStringLiteral("9.5"));
-    EXPECT_EQ(数据.统计文本.超上限数, QStringLiteral("1"));
-    EXPECT_EQ(数据.统计文本.低下限数, QStringLiteral("70000"));
-    ASSERT_GE(报告.size(), 17u);
-    EXPECT_EQ(报告.front(), std::make_pair(qint64{4096}, qint64{行数}));
-    EXPECT_EQ(报告.back(), std::make_pair(qint64{行数}, qint64{行数}));
+    std::vector<std::pair<qint64, qint64>> reports;
+    const ReviewData data = ReadReviewData(
+        database, 1, C, [&](qint64 read, qint64 total) { reports.emplace_back(read, total); });
+    ASSERT_EQ(data.x.size(), static_cast<std::size_t>(rowCount));
+    EXPECT_NEAR(data.x.back(), 0.2 * (rowCount - 1) * Seconds, 0.01 * Seconds);
+    EXPECT_EQ(data.Readings.back(), -9.5);
+    EXPECT_EQ(data.Texts.Count, QStringLiteral("70001"));
+    EXPECT_EQ(data.Texts.Max, QStringLiteral("9.5"));
+    EXPECT_EQ(data.Texts.AboveUpper, QStringLiteral("1"));
+    EXPECT_EQ(data.Texts.BelowLower, QStringLiteral("70000"));
+    ASSERT_GE(reports.size(), 17u);
+    EXPECT_EQ(reports.front(), std::make_pair(qint64{4096}, qint64{rowCount}));
+    EXPECT_EQ(reports.back(), std::make_pair(qint64{rowCount}, qint64{rowCount}));
 }
 
 // A file the application did not write: rows stored out of PID order, texts that are no
 // numbers, and neighbouring SIDs.
 TEST_F(ReviewDataTest, FileFromElsewhereIsReadInPidOrderAndToleratesBadTexts) {
-    TestDatabase 数据库(Path(), C);
+    MeasurementDatabase database(Path(), C);
     Python(Path(), QStringLiteral(R"py(
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (112, 'x', 1, 1)")
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (12, 'lbf', 6, 4)")
@@ -204,23 +205,23 @@ rows = [(12, 3, '0.4', '3.000'), (120, 1, '0.0', '99'), (12, 1, '0.0', '5.000'),
         (112, 1, '0.0', '98'), (12, 4, '?', 'Err'), (12, 2, '0.2', '-7.000')]
 db.executemany("INSERT INTO 测试数据 (SID, PID, 测试时间, 测试数据) VALUES (?, ?, ?, ?)", rows)
 )py"));
-    const ReviewData 数据 = 读取复查数据(数据库, 12, C);
-    EXPECT_EQ(数据.单位文本(), QStringLiteral("lbf"));
-    EXPECT_EQ(数据.读数, (std::vector<double>{5.0, -7.0, 3.0, 0.0}));
-    ASSERT_EQ(数据.x.size(), 4u);
-    EXPECT_DOUBLE_EQ(数据.x[2], 0.4 * 秒);
-    EXPECT_DOUBLE_EQ(数据.x[3], 0.6 * 秒); // no readable time: its position, 0.2 s apart
-    EXPECT_EQ(数据.无效时间数, 1);
-    EXPECT_EQ(数据.统计.无效数, 1);
-    const StatisticsTexts& t = 数据.统计文本;
-    EXPECT_EQ((QStringList{t.最大值, t.最小值, t.平均值, t.计数, t.超上限数, t.低下限数}),
+    const ReviewData data = ReadReviewData(database, 12, C);
+    EXPECT_EQ(data.UnitText(), QStringLiteral("lbf"));
+    EXPECT_EQ(data.Readings, (std::vector<double>{5.0, -7.0, 3.0, 0.0}));
+    ASSERT_EQ(data.x.size(), 4u);
+    EXPECT_DOUBLE_EQ(data.x[2], 0.4 * Seconds);
+    EXPECT_DOUBLE_EQ(data.x[3], 0.6 * Seconds); // no readable time: its position, 0.2 s apart
+    EXPECT_EQ(data.BadTimeCount, 1);
+    EXPECT_EQ(data.Statistics.Unreadable, 1);
+    const StatisticsTexts& t = data.Texts;
+    EXPECT_EQ((QStringList{t.Max, t.Min, t.Average, t.Count, t.AboveUpper, t.BelowLower}),
               (QStringList{"7", "3", "5", "4", "1", "1"}));
 }
 
 TEST_F(ReviewDataTest, ATestMissingFromTheListRaises) {
-    TestDatabase 数据库(Path(), C);
-    保存读数(数据库, 1, 5, 1, {"2"});
-    EXPECT_THROW(读取复查数据(数据库, 2, C), DatabaseError);
+    MeasurementDatabase database(Path(), C);
+    SaveReadings(database, 1, 5, 1, {"2"});
+    EXPECT_THROW(ReadReviewData(database, 2, C), DatabaseError);
 }
 
 } // namespace

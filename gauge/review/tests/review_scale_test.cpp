@@ -12,22 +12,22 @@ TEST(ReviewScale, UpperLimitGoesToTheNearestWholeNumberHalvesToEven) {
         {10.6, 11}, {10.4, 10}, {0.5, 0},   {1.5, 2}, {2.5, 2},       {3.5, 4},
         {-0.5, 0},  {-1.5, -2}, {-2.5, -2}, {7, 7},   {0.4999999, 0}, {2.5000001, 3},
     };
-    for (const auto& [值, 整数] : cases)
-        EXPECT_EQ(取整到偶数(值), 整数) << 值;
+    for (const auto& [Value, Integer] : cases)
+        EXPECT_EQ(RoundHalfEven(Value), Integer) << Value;
 }
 
 TEST(ReviewScale, YRunsFromMinusToPlusOnePointTwoU) {
     const std::vector<double> x{0.0, 1.0 / 86400};
-    const std::vector<double> 读数{30.0, -40.0};
-    const ReviewScale 坐标 = 复查坐标(10.6, 2, x, 读数);
-    EXPECT_DOUBLE_EQ(坐标.Y最小值, -13.2);
-    EXPECT_DOUBLE_EQ(坐标.Y跨度, 26.4); // values beyond the scale do not widen it
+    const std::vector<double> reading{30.0, -40.0};
+    const ReviewScale scale = ReviewScaleOf(10.6, 2, x, reading);
+    EXPECT_DOUBLE_EQ(scale.YMin, -13.2);
+    EXPECT_DOUBLE_EQ(scale.YSpan, 26.4); // values beyond the scale do not widen it
 }
 
 TEST(ReviewScale, WithoutRoomTheLargestDrawnMagnitudeScales) {
     struct Case {
-        double 上限, 下限;
-        std::vector<double> 读数;
+        double UpperLimit, LowerLimit;
+        std::vector<double> Reading;
         double U;
     };
     const Case cases[] = {
@@ -38,10 +38,10 @@ TEST(ReviewScale, WithoutRoomTheLargestDrawnMagnitudeScales) {
         {0.2, 0, {}, 0.2},               // no rows: the limit lines still set it
     };
     for (const Case& c : cases) {
-        const std::vector<double> x(c.读数.size(), 0.0);
-        const ReviewScale 坐标 = 复查坐标(c.上限, c.下限, x, c.读数);
-        EXPECT_DOUBLE_EQ(坐标.Y最小值, -1.2 * c.U) << c.上限;
-        EXPECT_DOUBLE_EQ(坐标.Y跨度, 2.4 * c.U) << c.上限;
+        const std::vector<double> x(c.Reading.size(), 0.0);
+        const ReviewScale scale = ReviewScaleOf(c.UpperLimit, c.LowerLimit, x, c.Reading);
+        EXPECT_DOUBLE_EQ(scale.YMin, -1.2 * c.U) << c.UpperLimit;
+        EXPECT_DOUBLE_EQ(scale.YSpan, 2.4 * c.U) << c.UpperLimit;
     }
 }
 

@@ -16,9 +16,9 @@ const QLocale C(QLocale::C);
 const QLocale De(QLocale::German, QLocale::Germany);
 
 struct FigureCase {
-    double 值;
-    const char* C文本;
-    const char* De文本;
+    double Value;
+    const char* CText;
+    const char* DeText;
 };
 
 TEST(StatisticsTexts, FiguresAreZeroHashHashHashInTheLocale) {
@@ -37,8 +37,8 @@ TEST(StatisticsTexts, FiguresAreZeroHashHashHashInTheLocale) {
         {99.9999, "100", "100"},
     };
     for (const FigureCase& c : cases) {
-        EXPECT_EQ(统计值文本(c.值, C), QString::fromUtf8(c.C文本)) << c.值;
-        EXPECT_EQ(统计值文本(c.值, De), QString::fromUtf8(c.De文本)) << c.值;
+        EXPECT_EQ(FigureText(c.Value, C), QString::fromUtf8(c.CText)) << c.Value;
+        EXPECT_EQ(FigureText(c.Value, De), QString::fromUtf8(c.DeText)) << c.Value;
     }
 }
 
@@ -52,46 +52,48 @@ TEST(StatisticsTexts, LimitsAreTheShortestTextOfTheStoredNumber) {
         {0.1 + 0.2, "0.30000000000000004", "0,30000000000000004"},
     };
     for (const FigureCase& c : cases) {
-        EXPECT_EQ(限值文本(c.值, C), QString::fromUtf8(c.C文本)) << c.值;
-        EXPECT_EQ(限值文本(c.值, De), QString::fromUtf8(c.De文本)) << c.值;
+        EXPECT_EQ(LimitText(c.Value, C), QString::fromUtf8(c.CText)) << c.Value;
+        EXPECT_EQ(LimitText(c.Value, De), QString::fromUtf8(c.DeText)) << c.Value;
     }
     // Whatever the form, the text reads back as the stored number.
-    for (const double 值 : {1e-7, 2.5e17, 1e15, 0.00001})
-        EXPECT_EQ(存储数值(限值文本(值, De), De), 值) << 值;
+    for (const double value : {1e-7, 2.5e17, 1e15, 0.00001})
+        EXPECT_EQ(StoredNumber(LimitText(value, De), De), value) << value;
 }
 
 TEST(StatisticsTexts, CellsOfATestWithAndWithoutReadings) {
-    TestStatistics 统计;
-    统计.计数 = 70000;
-    统计.最大值 = 12.34567;
-    统计.最小值 = 3.1;
-    统计.平均值 = 4;
-    统计.超上限数 = 65536;
-    统计.低下限数 = 2;
-    const StatisticsTexts 文本 = 统计文本(QStringLiteral("N·m"), 10.6, -4.5, 统计, De);
-    EXPECT_EQ(文本.单位, QStringLiteral("N·m"));
-    EXPECT_EQ(文本.上限, QStringLiteral("10,6"));
-    EXPECT_EQ(文本.下限, QStringLiteral("-4,5"));
-    EXPECT_EQ(文本.最大值, QStringLiteral("12,346"));
-    EXPECT_EQ(文本.最小值, QStringLiteral("3,1"));
-    EXPECT_EQ(文本.平均值, QStringLiteral("4"));
-    EXPECT_EQ(文本.计数, QStringLiteral("70000"));
-    EXPECT_EQ(文本.超上限数, QStringLiteral("65536"));
-    EXPECT_EQ(文本.低下限数, QStringLiteral("2"));
+    MeasurementStatistics statistics;
+    statistics.Count = 70000;
+    statistics.Max = 12.34567;
+    statistics.Min = 3.1;
+    statistics.Average = 4;
+    statistics.AboveUpper = 65536;
+    statistics.BelowLower = 2;
+    const StatisticsTexts text =
+        MakeStatisticsTexts(QStringLiteral("N·m"), 10.6, -4.5, statistics, De);
+    EXPECT_EQ(text.Unit, QStringLiteral("N·m"));
+    EXPECT_EQ(text.UpperLimit, QStringLiteral("10,6"));
+    EXPECT_EQ(text.LowerLimit, QStringLiteral("-4,5"));
+    EXPECT_EQ(text.Max, QStringLiteral("12,346"));
+    EXPECT_EQ(text.Min, QStringLiteral("3,1"));
+    EXPECT_EQ(text.Average, QStringLiteral("4"));
+    EXPECT_EQ(text.Count, QStringLiteral("70000"));
+    EXPECT_EQ(text.AboveUpper, QStringLiteral("65536"));
+    EXPECT_EQ(text.BelowLower, QStringLiteral("2"));
 
-    const StatisticsTexts 空 = 统计文本(QStringLiteral("kgf"), 6, 4, TestStatistics{}, C);
-    EXPECT_EQ(空.计数, QStringLiteral("0"));
-    EXPECT_EQ(空.最大值, QStringLiteral("-"));
-    EXPECT_EQ(空.最小值, QStringLiteral("-"));
-    EXPECT_EQ(空.平均值, QStringLiteral("-"));
-    EXPECT_EQ(空.超上限数, QStringLiteral("0"));
-    EXPECT_EQ(空.低下限数, QStringLiteral("0"));
+    const StatisticsTexts empty =
+        MakeStatisticsTexts(QStringLiteral("kgf"), 6, 4, MeasurementStatistics{}, C);
+    EXPECT_EQ(empty.Count, QStringLiteral("0"));
+    EXPECT_EQ(empty.Max, QStringLiteral("-"));
+    EXPECT_EQ(empty.Min, QStringLiteral("-"));
+    EXPECT_EQ(empty.Average, QStringLiteral("-"));
+    EXPECT_EQ(empty.AboveUpper, QStringLiteral("0"));
+    EXPECT_EQ(empty.BelowLower, QStringLiteral("0"));
 }
 
 struct StoredCase {
-    const char* 文本;
-    std::optional<double> C值;
-    std::optional<double> De值;
+    const char* Text;
+    std::optional<double> CValue;
+    std::optional<double> DeValue;
 };
 
 TEST(StoredNumber, ReadsEitherSeparatorAndRefusesWhatIsNoFiniteNumber) {
@@ -107,66 +109,66 @@ TEST(StoredNumber, ReadsEitherSeparatorAndRefusesWhatIsNoFiniteNumber) {
         {"0.1.2", none, none},   {"12 5", none, none},
     };
     for (const StoredCase& c : cases) {
-        const QString 文本 = QString::fromUtf8(c.文本);
-        EXPECT_EQ(存储数值(文本, C), c.C值) << c.文本;
-        EXPECT_EQ(存储数值(文本, De), c.De值) << c.文本;
+        const QString text = QString::fromUtf8(c.Text);
+        EXPECT_EQ(StoredNumber(text, C), c.CValue) << c.Text;
+        EXPECT_EQ(StoredNumber(text, De), c.DeValue) << c.Text;
     }
 }
 
 // What the locale itself reads, failing that the C locale, without group separators.
-std::optional<double> 按区域读(const QString& 文本, const QLocale& 严格) {
+std::optional<double> ReadIn(const QString& text, const QLocale& strict) {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double 值 = 严格.toDouble(文本, &ok);
+    double value = strict.toDouble(text, &ok);
     if (!ok)
-        值 = c.toDouble(文本, &ok);
-    return ok ? std::optional<double>(值) : std::nullopt;
+        value = c.toDouble(text, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 // Stored numbers in their usual form are read straight; the result must be the locale's own.
 TEST(StoredNumber, UsualFormReadsAsTheLocaleReadsIt) {
     const QLocale locales[] = {C, De, QLocale(QLocale::Swedish, QLocale::Sweden),
                                QLocale(QLocale::Arabic, QLocale::Egypt)};
-    for (const QLocale& 区域 : locales) {
-        QLocale 严格 = 区域;
-        严格.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-        const StoredNumberReader 读(区域);
+    for (const QLocale& locale : locales) {
+        QLocale strict = locale;
+        strict.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+        const StoredNumberReader read(locale);
         for (int k = -20000; k <= 20000; k += 7) {
-            for (const int 位数 : {0, 1, 3}) {
-                const double 值 = k / 997.0;
-                const QString 文本 = 严格.toString(值, 'f', 位数);
-                ASSERT_EQ(读(文本), 按区域读(文本, 严格)) << 文本.toStdString();
+            for (const int places : {0, 1, 3}) {
+                const double value = k / 997.0;
+                const QString text = strict.toString(value, 'f', places);
+                ASSERT_EQ(read(text), ReadIn(text, strict)) << text.toStdString();
             }
         }
     }
 }
 
 TEST(StatisticsAccumulator, UnreadableRowsCountButStayOutOfTheFigures) {
-    StatisticsAccumulator 累计(6, 4);
+    StatisticsAccumulator accumulated(6, 4);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const double 读数 : {nan, 5.0, std::numeric_limits<double>::infinity(), -7.0, 3.0})
-        累计.加入(读数);
-    const TestStatistics 统计 = 累计.结果();
-    EXPECT_EQ(统计.计数, 5);
-    EXPECT_EQ(统计.无效数, 2);
-    EXPECT_EQ(统计.最大值, 7.0);
-    EXPECT_EQ(统计.最小值, 3.0);
-    EXPECT_EQ(统计.平均值, 5.0);
-    EXPECT_EQ(统计.超上限数, 1);
-    EXPECT_EQ(统计.低下限数, 1);
+    for (const double reading : {nan, 5.0, std::numeric_limits<double>::infinity(), -7.0, 3.0})
+        accumulated.Add(reading);
+    const MeasurementStatistics statistics = accumulated.Result();
+    EXPECT_EQ(statistics.Count, 5);
+    EXPECT_EQ(statistics.Unreadable, 2);
+    EXPECT_EQ(statistics.Max, 7.0);
+    EXPECT_EQ(statistics.Min, 3.0);
+    EXPECT_EQ(statistics.Average, 5.0);
+    EXPECT_EQ(statistics.AboveUpper, 1);
+    EXPECT_EQ(statistics.BelowLower, 1);
 
-    StatisticsAccumulator 全无效(6, 4);
-    全无效.加入(nan);
-    EXPECT_EQ(全无效.结果().计数, 1);
-    EXPECT_FALSE(全无效.结果().最大值.has_value());
-    EXPECT_FALSE(全无效.结果().平均值.has_value());
+    StatisticsAccumulator allUnreadable(6, 4);
+    allUnreadable.Add(nan);
+    EXPECT_EQ(allUnreadable.Result().Count, 1);
+    EXPECT_FALSE(allUnreadable.Result().Max.has_value());
+    EXPECT_FALSE(allUnreadable.Result().Average.has_value());
 }
 
 // The figures as six walks over the rows compute them, each from the first row.
-TestStatistics SixWalks(const std::vector<double>& v, double 上限, double 下限) {
-    TestStatistics r;
-    r.计数 = static_cast<qint64>(v.size());
+MeasurementStatistics SixWalks(const std::vector<double>& v, double upperLimit, double lowerLimit) {
+    MeasurementStatistics r;
+    r.Count = static_cast<qint64>(v.size());
     if (v.empty())
         return r;
     double M = std::fabs(v[0]);
@@ -181,38 +183,38 @@ TestStatistics SixWalks(const std::vector<double>& v, double 上限, double 下�
     for (std::size_t i = 1; i < v.size(); ++i)
         S = S + std::fabs(v[i]);
     for (const double x : v)
-        r.超上限数 += std::fabs(上限) < std::fabs(x);
+        r.AboveUpper += std::fabs(upperLimit) < std::fabs(x);
     for (const double x : v)
-        r.低下限数 += std::fabs(下限) > std::fabs(x);
-    r.最大值 = M;
-    r.最小值 = m;
-    r.平均值 = S / static_cast<double>(v.size());
+        r.BelowLower += std::fabs(lowerLimit) > std::fabs(x);
+    r.Max = M;
+    r.Min = m;
+    r.Average = S / static_cast<double>(v.size());
     return r;
 }
 
 TEST(StatisticsAccumulator, OnePassEqualsTheSixWalksForAnyRows) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
-        const double 上限 =
+        const double upperLimit =
             (round % 3 == 0 ? -1 : 1) * std::uniform_int_distribution(0, 40)(random) / 4.0;
-        const double 下限 = std::uniform_int_distribution(-20, 20)(random) / 4.0;
+        const double lowerLimit = std::uniform_int_distribution(-20, 20)(random) / 4.0;
         std::vector<double> v(
             static_cast<std::size_t>(std::uniform_int_distribution(0, 70)(random)));
         // Quarter steps hit the limits' magnitudes exactly now and then.
         for (double& x : v)
             x = std::uniform_int_distribution(-60, 60)(random) / 4.0 +
                 (round % 2 ? std::uniform_real_distribution(0.0, 1e-3)(random) : 0.0);
-        StatisticsAccumulator 累计(上限, 下限);
+        StatisticsAccumulator accumulated(upperLimit, lowerLimit);
         for (const double x : v)
-            累计.加入(x);
-        const TestStatistics 一遍 = 累计.结果();
-        const TestStatistics 六遍 = SixWalks(v, 上限, 下限);
-        ASSERT_EQ(一遍.计数, 六遍.计数);
-        ASSERT_EQ(一遍.最大值, 六遍.最大值);
-        ASSERT_EQ(一遍.最小值, 六遍.最小值);
-        ASSERT_EQ(一遍.平均值, 六遍.平均值);
-        ASSERT_EQ(一遍.超上限数, 六遍.超上限数) << round;
-        ASSERT_EQ(一遍.低下限数, 六遍.低下限数) << round;
+            accumulated.Add(x);
+        const MeasurementStatistics onePass = accumulated.Result();
+        const MeasurementStatistics sixPasses = SixWalks(v, upperLimit, lowerLimit);
+        ASSERT_EQ(onePass.Count, sixPasses.Count);
+        ASSERT_EQ(onePass.Max, sixPasses.Max);
+        ASSERT_EQ(onePass.Min, sixPasses.Min);
+        ASSERT_EQ(onePass.Average, sixPasses.Average);
+        ASSERT_EQ(onePass.AboveUpper, sixPasses.AboveUpper) << round;
+        ASSERT_EQ(onePass.BelowLower, sixPasses.BelowLower) << round;
     }
 }
 

@@ -34,12 +34,12 @@ INSERT INTO 测试列表 VALUES (12, 'old', 'b', '1/2/03 4:05:06', 'kgf', 3, 1, 
 INSERT INTO 测试列表 VALUES (120, 'older', 'b', '1/2/03 4:05:07', 'kgf', 3, 1, 'd', 1, 0, NULL);
 INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'), ('120', 1, '0.0', '1.0');
 )"));
-    TestDatabase& db = Open();
-    EXPECT_EQ(db.最后SID(), 120);
-    EXPECT_EQ(db.样本数(12), 2);
-    EXPECT_EQ(db.读取测试(12)->单位, QStringLiteral("kgf"));
-    SaveTests({121}, 3);
-    db.删除测试(120);
+    MeasurementDatabase& db = Open();
+    EXPECT_EQ(db.LastSid(), 120);
+    EXPECT_EQ(db.SampleCount(12), 2);
+    EXPECT_EQ(db.ReadHeader(12)->Unit, QStringLiteral("kgf"));
+    SaveMeasurements({121}, 3);
+    db.Delete(120);
 
     EXPECT_EQ(Sqlite3(Path(), QStringLiteral(".schema")).remove(QLatin1Char('\n')),
               QString(schema).remove(QLatin1Char('\n')));
@@ -66,7 +66,7 @@ TEST_F(DatabaseFileTest, RefusesWhatIsNoDatabaseWithAClearMessage) {
     for (const QString& path : {garbage, nowhere}) {
         SCOPED_TRACE(path.toStdString());
         try {
-            TestDatabase db(path);
+            MeasurementDatabase db(path);
             ADD_FAILURE() << "opened";
         } catch (const DatabaseError& error) {
             EXPECT_NE(std::string(error.what()).find(path.toStdString()), std::string::npos)
@@ -98,16 +98,17 @@ TEST_F(DatabaseFileTest, StoresTextsInTheUsersLocale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         QTemporaryDir dir;
-        TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), c.locale);
-        EXPECT_EQ(db.保存时间文本(when), QString::fromUtf8(c.saved));
-        EXPECT_EQ(db.经过时间文本(static_cast<float>(0.2 * 69999)), QString::fromUtf8(c.elapsed));
-        EXPECT_EQ(db.经过时间文本(0.0f), c.locale.toString(0.0, 'f', 1));
+        MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), c.locale);
+        EXPECT_EQ(db.SavedAtText(when), QString::fromUtf8(c.saved));
+        EXPECT_EQ(db.ElapsedTimeText(static_cast<float>(0.2 * 69999)),
+                  QString::fromUtf8(c.elapsed));
+        EXPECT_EQ(db.ElapsedTimeText(0.0f), c.locale.toString(0.0, 'f', 1));
     }
     // A zone in brackets goes with its brackets.
     QTemporaryDir dir;
-    const TestDatabase persian(dir.filePath(QStringLiteral("db.mdb")),
-                               QLocale(QLocale::Persian, QLocale::Iran));
-    EXPECT_FALSE(persian.保存时间文本(when).contains(QLatin1Char('(')));
+    const MeasurementDatabase persian(dir.filePath(QStringLiteral("db.mdb")),
+                                      QLocale(QLocale::Persian, QLocale::Iran));
+    EXPECT_FALSE(persian.SavedAtText(when).contains(QLatin1Char('(')));
 }
 
 } // namespace

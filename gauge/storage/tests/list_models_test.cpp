@@ -1,8 +1,8 @@
 // The models behind the test-list grid and the data grid.
+#include "measurement_list_model.h"
 #include "sample_table_model.h"
 #include "sqlite_reader.h"
 #include "storage_fixture.h"
-#include "test_list_model.h"
 
 namespace gauge::testing {
 namespace {
@@ -10,9 +10,9 @@ namespace {
 using ListModelTest = StorageTest;
 
 TEST_F(ListModelTest, ShowsElevenTitledColumnsInTheOrderOfSaving) {
-    TestDatabase& db = Open();
-    SaveTests({5, 2}, 1);
-    TestListModel model(db);
+    MeasurementDatabase& db = Open();
+    SaveMeasurements({5, 2}, 1);
+    MeasurementListModel model(db);
     const QStringList titles = {"SID",  "Test name",  "Test num",      "Test time",
                                 "Unit", "Down limit", "Up limit",      "Describe",
                                 "Max",  "Min",        "Specifications"};
@@ -32,8 +32,8 @@ TEST_F(ListModelTest, ShowsElevenTitledColumnsInTheOrderOfSaving) {
 // refresh, however long the list (a query model fetches in batches of 256) and whoever changed
 // the file.
 TEST_F(ListModelTest, CountsEveryRowRightAfterARefresh) {
-    TestDatabase& db = Open();
-    TestListModel model(db);
+    MeasurementDatabase& db = Open();
+    MeasurementListModel model(db);
     EXPECT_EQ(model.rowCount(), 0);
     Sqlite3(Path(), QStringLiteral("WITH RECURSIVE n(SID) AS (SELECT 1 UNION ALL SELECT SID + 1 "
                                    "FROM n WHERE SID < 300) INSERT INTO 测试列表 (SID) "
@@ -41,7 +41,7 @@ TEST_F(ListModelTest, CountsEveryRowRightAfterARefresh) {
     model.Refresh();
     EXPECT_EQ(model.rowCount(), 300);
     EXPECT_EQ(model.SidAt(299), 300);
-    db.删除测试(300);
+    db.Delete(300);
     model.Refresh();
     EXPECT_EQ(model.rowCount(), 299);
     Sqlite3(Path(), QStringLiteral("DELETE FROM 测试列表;"));
@@ -50,10 +50,10 @@ TEST_F(ListModelTest, CountsEveryRowRightAfterARefresh) {
 }
 
 TEST_F(ListModelTest, DataGridShowsItsColumnsRightAligned) {
-    TestDatabase& db = Open();
-    SaveTests({1}, 3);
+    MeasurementDatabase& db = Open();
+    SaveMeasurements({1}, 3);
     SampleTableModel model(db);
-    model.应用过滤(1);
+    model.ApplyFilter(1);
     ASSERT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("PID"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Test time"));

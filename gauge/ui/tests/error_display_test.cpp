@@ -35,10 +35,10 @@ TEST_F(ErrorDisplayTest, ShowsTheMessageInAnErrorBoxWithTheApplicationsTitle) {
     display.Show(QStringLiteral("Could not open serial port"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, WaitMs));
     const MessageBoxRequest& box = boxes.shown[0].request;
-    EXPECT_EQ(box.文本, QStringLiteral("Could not open serial port"));
-    EXPECT_EQ(box.标题, QGuiApplication::applicationDisplayName());
-    EXPECT_EQ(box.图标, QMessageBox::Critical);
-    EXPECT_EQ(box.按钮, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.Text, QStringLiteral("Could not open serial port"));
+    EXPECT_EQ(box.Title, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(box.Icon, QMessageBox::Critical);
+    EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 TEST_F(ErrorDisplayTest, AFloodOfOneErrorShowsOneBox) {
@@ -52,7 +52,7 @@ TEST_F(ErrorDisplayTest, AFloodOfOneErrorShowsOneBox) {
 
 TEST_F(ErrorDisplayTest, TheSameErrorWhileItsBoxIsOpenIsDroppedAnotherWaitsItsTurn) {
     boxes.whileOpen = [&](const MessageBoxRequest& request) {
-        if (request.文本 != QStringLiteral("first"))
+        if (request.Text != QStringLiteral("first"))
             return;
         for (int i = 0; i < 100; ++i)
             display.Show(QStringLiteral("first"));
@@ -84,7 +84,7 @@ TEST_F(ErrorDisplayTest, EngineErrorsFromWorkerThreadsAreShownOnTheGuiThread) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown.empty(); }, WaitMs));
     Settle();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].request.文本, QStringLiteral("Could not open serial port"));
+    EXPECT_EQ(boxes.shown[0].request.Text, QStringLiteral("Could not open serial port"));
     EXPECT_EQ(boxes.shown[0].thread, std::this_thread::get_id());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ErrorDisplayTest, GuardShowsWhatTheActionRaisedAndSaysItFailed) {
     EXPECT_FALSE(
         display.Guard([] { throw std::runtime_error("'' is not a valid floating point value"); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, WaitMs));
-    EXPECT_EQ(boxes.shown[0].request.文本,
+    EXPECT_EQ(boxes.shown[0].request.Text,
               QStringLiteral("'' is not a valid floating point value"));
 }
 

@@ -35,9 +35,9 @@ TEST_F(GaugeApplicationTest, AnExceptionThrownInASlotIsShownAndTheProgramGoesOn)
     QTimer::singleShot(
         0, [] { throw std::runtime_error("'abc' is not a valid floating point value"); });
     ASSERT_TRUE(QTest::qWaitFor([] { return ApplicationBoxes().shown.size() == 1; }, WaitMs));
-    EXPECT_EQ(ApplicationBoxes().shown[0].request.文本,
+    EXPECT_EQ(ApplicationBoxes().shown[0].request.Text,
               QStringLiteral("'abc' is not a valid floating point value"));
-    EXPECT_EQ(ApplicationBoxes().shown[0].request.图标, QMessageBox::Critical);
+    EXPECT_EQ(ApplicationBoxes().shown[0].request.Icon, QMessageBox::Critical);
 
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });
@@ -54,7 +54,7 @@ TEST_F(GaugeApplicationTest, AnExceptionInAClickHandlerLeavesTheButtonWorking) {
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return ApplicationBoxes().shown.size() == 1; }, WaitMs));
-    EXPECT_EQ(ApplicationBoxes().shown[0].request.文本,
+    EXPECT_EQ(ApplicationBoxes().shown[0].request.Text,
               QStringLiteral("Could not open serial port"));
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
@@ -84,7 +84,7 @@ TEST_F(GaugeApplicationTest, EngineErrorsOfWorkerThreadsAreShownOnTheGuiThread) 
     });
     worker.join();
     ASSERT_TRUE(QTest::qWaitFor([] { return ApplicationBoxes().shown.size() == 1; }, WaitMs));
-    EXPECT_EQ(ApplicationBoxes().shown[0].request.文本, QStringLiteral("Internal error"));
+    EXPECT_EQ(ApplicationBoxes().shown[0].request.Text, QStringLiteral("Internal error"));
     EXPECT_EQ(ApplicationBoxes().shown[0].thread, std::this_thread::get_id());
 }
 
@@ -99,7 +99,7 @@ TEST_F(GaugeApplicationTest, AStartFailureIsShownAtOnce) {
         ->Errors()
         .ShowNow(QStringLiteral("Failed to enhance system clock resolution"));
     ASSERT_EQ(ApplicationBoxes().shown.size(), 1u);
-    EXPECT_EQ(ApplicationBoxes().shown[0].request.文本,
+    EXPECT_EQ(ApplicationBoxes().shown[0].request.Text,
               QStringLiteral("Failed to enhance system clock resolution"));
 }
 

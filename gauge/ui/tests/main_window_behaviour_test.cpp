@@ -36,14 +36,14 @@ TEST_F(MainWindowTest, OnlineAndOfflineSwitchTheirButtonsAndTheEightKeys) {
 
 TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
     DisplayTexts texts;
-    texts.型号显示 = "KR-30";
-    texts.单位显示0 = texts.单位显示1 = "N.m";
-    texts.实时读数显示 = "12.500";
-    texts.上限显示 = "20.000";
-    texts.下限显示 = "5.000";
-    texts.最小存储值显示 = "0.100";
-    texts.最小峰值保持值显示 = "0.200";
-    texts.重力加速度值显示 = "9.807";
+    texts.Model = "KR-30";
+    texts.Unit = texts.ReadoutUnit = "N.m";
+    texts.Reading = "12.500";
+    texts.UpperLimit = "20.000";
+    texts.LowerLimit = "5.000";
+    texts.MinStored = "0.100";
+    texts.MinPeakHold = "0.200";
+    texts.Gravity = "9.807";
     window.ShowTexts(texts);
     EXPECT_EQ(Find<QLabel>("型号显示")->text(), QStringLiteral("KR-30"));
     EXPECT_EQ(Find<QLabel>("单位显示1")->text(), QStringLiteral("N.m"));
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
 }
 
 TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
-    window.ApplyTestButtons(按钮状态(TestState::Paused));
+    window.ApplyCaptureButtons(ButtonsFor(MeasurementState::Paused));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
     EXPECT_TRUE(Button("按钮_新建测试")->isEnabled());
     EXPECT_FALSE(Button("按钮_开始测试")->isEnabled());
@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
     EXPECT_TRUE(Button("按钮_结束测试")->isEnabled());
     EXPECT_TRUE(Button("按钮_保存测试")->isEnabled());
 
-    window.ApplyTestButtons(按钮状态(TestState::Idle));
+    window.ApplyCaptureButtons(ButtonsFor(MeasurementState::Idle));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("New"));
     EXPECT_EQ(Button("按钮_暂停测试")->text(), QStringLiteral("Pause"));
     for (const char* name : {"按钮_开始测试", "按钮_暂停测试", "按钮_结束测试", "按钮_保存测试"})
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, Timer1EnablesTheSixTestListButtonsWhileTheListHasARow) {
         return true;
     };
     QStandardItemModel tests(0, 11);
-    window.SetTestListModel(&tests);
+    window.SetMeasurementListModel(&tests);
     EXPECT_TRUE(allEnabled(false));
 
     tests.appendRow(new QStandardItem("1"));
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, Timer1EnablesTheSixTestListButtonsWhileTheListHasARow) {
 
 TEST_F(MainWindowTest, TestListGridIsReadOnlyWithColumns55Wide) {
     QStandardItemModel tests(1, 11);
-    window.SetTestListModel(&tests);
+    window.SetMeasurementListModel(&tests);
     auto* grid = Find<QTableView>("RzDBGrid1");
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     for (int column = 0; column < 11; ++column)
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, TestListGridIsReadOnlyWithColumns55Wide) {
 
 TEST_F(MainWindowTest, PopupMenuItemsTriggerTheSameActionsAsTheButtons) {
     QStandardItemModel tests(1, 11);
-    window.SetTestListModel(&tests);
+    window.SetMeasurementListModel(&tests);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Button("删除数据按钮")->isEnabled(); }, WaitMs));
 
     auto* grid = Find<QTableView>("RzDBGrid1");
@@ -155,20 +155,17 @@ TEST_F(MainWindowTest, ButtonsReportTheirClicksAndKeysTheirTags) {
         codes << key.at(0).toInt();
     EXPECT_EQ(codes, QList<int>({4, 5, 7, 8, 2}));
 
-    TestButtons everyButton = 按钮状态(TestState::Idle);
-    everyButton.开始 = everyButton.暂停 = everyButton.结束 = everyButton.保存 = true;
-    window.ApplyTestButtons(everyButton);
+    CaptureButtons everyButton = ButtonsFor(MeasurementState::Idle);
+    everyButton.Start = everyButton.Pause = everyButton.Stop = everyButton.Save = true;
+    window.ApplyCaptureButtons(everyButton);
     const struct {
         const char* button;
         void (MainWindow::*signal)();
-    } clicks[] = {{"按钮_脱机", &MainWindow::offlineClicked},
-                  {"按钮_新建测试", &MainWindow::newTestClicked},
-                  {"按钮_开始测试", &MainWindow::startClicked},
-                  {"按钮_暂停测试", &MainWindow::pauseClicked},
-                  {"按钮_结束测试", &MainWindow::stopClicked},
-                  {"按钮_保存测试", &MainWindow::saveClicked},
-                  {"按钮_打印", &MainWindow::printClicked},
-                  {"按钮_另存为", &MainWindow::saveAsClicked}};
+    } clicks[] = {
+        {"按钮_脱机", &MainWindow::offlineClicked},   {"按钮_新建测试", &MainWindow::newClicked},
+        {"按钮_开始测试", &MainWindow::startClicked}, {"按钮_暂停测试", &MainWindow::pauseClicked},
+        {"按钮_结束测试", &MainWindow::stopClicked},  {"按钮_保存测试", &MainWindow::saveClicked},
+        {"按钮_打印", &MainWindow::printClicked},     {"按钮_另存为", &MainWindow::saveAsClicked}};
     for (const auto& click : clicks) {
         QSignalSpy spy(&window, click.signal);
         QTest::mouseClick(Button(click.button), Qt::LeftButton);
@@ -189,11 +186,11 @@ TEST_F(MainWindowTest, CloseQuestionCancelKeepsTheWindow) {
     EXPECT_FALSE(window.close()); // the double presses Enter: the default button
     ASSERT_EQ(boxes.shown.size(), 1u);
     const MessageBoxRequest& box = boxes.shown[0].request;
-    EXPECT_EQ(box.文本, QStringLiteral("Are you sure you want to quit ?  "));
-    EXPECT_EQ(box.标题, QStringLiteral("pop"));
-    EXPECT_EQ(box.图标, QMessageBox::Question);
-    EXPECT_EQ(box.按钮, QMessageBox::Ok | QMessageBox::Cancel);
-    EXPECT_EQ(box.默认按钮, QMessageBox::Cancel);
+    EXPECT_EQ(box.Text, QStringLiteral("Are you sure you want to quit ?  "));
+    EXPECT_EQ(box.Title, QStringLiteral("pop"));
+    EXPECT_EQ(box.Icon, QMessageBox::Question);
+    EXPECT_EQ(box.Buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.DefaultButton, QMessageBox::Cancel);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(hookCalls, 0);
 }

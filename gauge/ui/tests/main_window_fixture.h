@@ -36,8 +36,8 @@ protected:
     }
     // Where the unit panel belongs: 2 right of the chart's left edge, 32 down.
     QPoint UnitPanelHome() {
-        const QWidget* chart = window.控件().曲线显示;
-        return {chart->mapTo(window.控件().RzPanel18, QPoint(0, 0)).x() + 2, 32};
+        const QWidget* chart = window.Controls().Chart;
+        return {chart->mapTo(window.Controls().RzPanel18, QPoint(0, 0)).x() + 2, 32};
     }
 
     RecordingMessageBoxes boxes;

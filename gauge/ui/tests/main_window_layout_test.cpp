@@ -21,8 +21,9 @@ using testing::WaitMs;
 
 TEST_F(MainWindowTest, HasItsNameCaptionAndClientSize) {
     EXPECT_EQ(window.objectName(), QStringLiteral("主窗"));
-    EXPECT_EQ(window.windowTitle(), 变体词 == "弹簧" ? QStringLiteral("Digital Spring Tester v8.0")
-                                                     : QStringLiteral("Digital Torque Meter v8.0"));
+    EXPECT_EQ(window.windowTitle(), FamilyWord == "弹簧"
+                                        ? QStringLiteral("Digital Spring Tester v8.0")
+                                        : QStringLiteral("Digital Torque Meter v8.0"));
     EXPECT_EQ(window.size(), QSize(1264, 762));
     EXPECT_NE(window.minimumSize(), window.maximumSize()) << "the window is resizable";
 }
@@ -179,7 +180,7 @@ TEST_F(MainWindowTest, UnitPanelLiesOverTheChartsCornerAndFollowsTheDataPanel) {
     EXPECT_EQ(dataPanel->width(), 201);
     EXPECT_EQ(InWindow(dataPanel).left(), InWindow(Find("RzPanel18")).left())
         << "docked at the chart area's left edge";
-    EXPECT_EQ(window.控件().曲线显示->x(), 201);
+    EXPECT_EQ(window.Controls().Chart->x(), 201);
     EXPECT_EQ(unitPanel->pos(), QPoint(203, 32));
 
     QTest::mouseClick(Button("RzBitBtn22"), Qt::LeftButton);
@@ -220,7 +221,7 @@ TEST_F(MainWindowTest, ChartTakesThePlaceholdersPlaceUnderTheUnitPanel) {
     chart->setObjectName(QStringLiteral("曲线显示"));
     window.SetChart(chart);
     EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("曲线显示")).size(), 1);
-    EXPECT_EQ(window.控件().曲线显示, chart);
+    EXPECT_EQ(window.Controls().Chart, chart);
     EXPECT_EQ(chart->parentWidget(), Find("RzPanel18"));
     window.ShowDataPanel();
     EXPECT_EQ(Find("曲线单位显示1")->pos(), QPoint(chart->x() + 2, 32));

@@ -41,7 +41,7 @@ QMessageBox::StandardButton AskAndPress(const MessageBoxRequest& request, Qt::Ke
 
 TEST(StandardMessageBoxes, TheCloseQuestionDefaultsToCancelEnterKeepsTheWindow) {
     SeenBox seen;
-    EXPECT_EQ(AskAndPress(消息::退出询问(), Qt::Key_Return, seen), QMessageBox::Cancel);
+    EXPECT_EQ(AskAndPress(messages::QuitQuestion(), Qt::Key_Return, seen), QMessageBox::Cancel);
     EXPECT_EQ(seen.text, QStringLiteral("Are you sure you want to quit ?  "));
     EXPECT_EQ(seen.title, QStringLiteral("pop"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -50,7 +50,7 @@ TEST(StandardMessageBoxes, TheCloseQuestionDefaultsToCancelEnterKeepsTheWindow) 
 
 TEST(StandardMessageBoxes, EscapeAnswersCancelOnTheDeleteQuestion) {
     SeenBox seen;
-    EXPECT_EQ(AskAndPress(消息::删除询问(), Qt::Key_Escape, seen), QMessageBox::Cancel);
+    EXPECT_EQ(AskAndPress(messages::DeleteQuestion(), Qt::Key_Escape, seen), QMessageBox::Cancel);
     EXPECT_EQ(seen.text, QStringLiteral("确定要删除当前测试记录吗？"));
     EXPECT_EQ(seen.title, QString());
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
@@ -58,7 +58,7 @@ TEST(StandardMessageBoxes, EscapeAnswersCancelOnTheDeleteQuestion) {
 
 TEST(StandardMessageBoxes, ANoticeIsClosedWithItsOkButton) {
     SeenBox seen;
-    EXPECT_EQ(AskAndPress(消息::保存成功(), Qt::Key_Return, seen), QMessageBox::Ok);
+    EXPECT_EQ(AskAndPress(messages::SaveOk(), Qt::Key_Return, seen), QMessageBox::Ok);
     EXPECT_EQ(seen.text, QStringLiteral("Save OK！  "));
     EXPECT_EQ(seen.title, QStringLiteral("Soft"));
     EXPECT_EQ(seen.icon, QMessageBox::Information);

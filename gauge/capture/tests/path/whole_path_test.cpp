@@ -21,7 +21,7 @@ const QLocale C(QLocale::C);
 class WholePath {
 public:
     WholePath()
-        : FGauge({变体词 == "扭力" ? gauge_sim::Variant::Torque : gauge_sim::Variant::Spring,
+        : FGauge({FamilyWord == "扭力" ? gauge_sim::Variant::Torque : gauge_sim::Variant::Spring,
                   /*capacityIndex=*/2, /*unitIndex=*/0, /*upperLimit=*/25.0,
                   /*lowerLimit=*/-15.0}),
           FMap(C), FSession(C) {}
@@ -30,22 +30,22 @@ public:
     std::optional<LivePoint> Poll(double force) {
         FGauge.Sense(force);
         const protocol::Registers registers = FGauge.Publish();
-        FMap.解码应答(registers);
-        FSession.记录应答(Shown());
+        FMap.DecodeReply(registers);
+        FSession.NoteReply(Shown());
         const auto point =
-            FSession.采样(FMap.文本().实时读数显示, FMap.当前上限(), FMap.当前下限());
+            FSession.TakeSample(FMap.Texts().Reading, FMap.UpperLimit(), FMap.LowerLimit());
         if (point) {
             EXPECT_EQ(point->x, 0.2 * static_cast<double>(FTexts.size()) / 86400.0);
-            EXPECT_EQ(point->读数, 文本转数值(FMap.文本().实时读数显示, C));
-            EXPECT_EQ(point->上限, FMap.当前上限());
-            EXPECT_EQ(point->下限, FMap.当前下限());
-            FTexts << FMap.文本().实时读数显示;
-            FValues.push_back(point->读数);
+            EXPECT_EQ(point->Reading, ParseDisplayNumber(FMap.Texts().Reading, C));
+            EXPECT_EQ(point->UpperLimit, FMap.UpperLimit());
+            EXPECT_EQ(point->LowerLimit, FMap.LowerLimit());
+            FTexts << FMap.Texts().Reading;
+            FValues.push_back(point->Reading);
         }
         return point;
     }
     ShownTexts Shown() const {
-        return {FMap.文本().单位显示0, FMap.文本().上限显示, FMap.文本().下限显示};
+        return {FMap.Texts().Unit, FMap.Texts().UpperLimit, FMap.Texts().LowerLimit};
     }
 
     gauge_sim::GaugeModel FGauge;
@@ -60,51 +60,51 @@ TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
         SCOPED_TRACE(offline ? "saved after going offline" : "saved online");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("db.mdb"));
-        TestDatabase db(path, C);
+        MeasurementDatabase db(path, C);
         WholePath test;
         CaptureSession& session = test.FSession;
 
         EXPECT_FALSE(test.Poll(1.0));
-        const TestTexts texts{QStringLiteral("Spring 5N"), QStringLiteral("B-07"),
-                              QStringLiteral("描述")};
-        const auto range = session.确认新建(texts, test.FMap.文本().上限显示, db.最后SID());
+        const MeasurementTexts texts{QStringLiteral("Spring 5N"), QStringLiteral("B-07"),
+                                     QStringLiteral("描述")};
+        const auto range = session.ConfirmNew(texts, test.FMap.Texts().UpperLimit, db.LastSid());
         ASSERT_TRUE(range);
-        EXPECT_DOUBLE_EQ(range->最小值, -1.2 * 25.0);
-        EXPECT_DOUBLE_EQ(range->跨度, 2.4 * 25.0);
+        EXPECT_DOUBLE_EQ(range->Min, -1.2 * 25.0);
+        EXPECT_DOUBLE_EQ(range->Span, 2.4 * 25.0);
         EXPECT_FALSE(test.Poll(2.0));
 
         const ShownTexts atStart = test.Shown();
-        ASSERT_TRUE(session.开始());
+        ASSERT_TRUE(session.Start());
         for (const double force : {0.5, 3.25, -1.75, 12.375, 7.0})
             ASSERT_TRUE(test.Poll(force));
-        ASSERT_TRUE(session.暂停或继续());
+        ASSERT_TRUE(session.PauseOrContinue());
         for (const double force : {20.0, -20.0, 0.0})
             EXPECT_FALSE(test.Poll(force));
-        ASSERT_TRUE(session.暂停或继续());
+        ASSERT_TRUE(session.PauseOrContinue());
         ASSERT_TRUE(test.Poll(-4.5));
         test.FGauge.PressKey(protocol::KeyUnit); // the unit and limits change during the test
         for (const double force : {2.0, 9.5})
             ASSERT_TRUE(test.Poll(force));
-        ASSERT_TRUE(session.暂停或继续());
-        ASSERT_TRUE(session.结束());
+        ASSERT_TRUE(session.PauseOrContinue());
+        ASSERT_TRUE(session.Stop());
 
         const ShownTexts atSaving = test.Shown();
-        EXPECT_NE(atSaving.单位, atStart.单位);
-        EXPECT_NE(atSaving.上限, atStart.上限);
-        ASSERT_TRUE(session.保存(db, offline ? ShownTexts{} : atSaving,
+        EXPECT_NE(atSaving.Unit, atStart.Unit);
+        EXPECT_NE(atSaving.UpperLimit, atStart.UpperLimit);
+        ASSERT_TRUE(session.Save(db, offline ? ShownTexts{} : atSaving,
                                  QDateTime(QDate(2026, 12, 12), QTime(20, 28, 50))));
-        EXPECT_EQ(session.状态(), TestState::Idle);
+        EXPECT_EQ(session.State(), MeasurementState::Idle);
 
         const QStringList row =
             testing::PythonSqlite(path, QStringLiteral("print(*db.execute('SELECT * FROM 测试列表')"
                                                        ".fetchone(), sep='|')"))
                 .split(QLatin1Char('|'));
         ASSERT_EQ(row.size(), 11);
-        EXPECT_EQ(row.mid(0, 5), (QStringList{"1", texts.名称, texts.批次, "12 Dec 2026 20:28:50",
-                                              atSaving.单位}));
-        EXPECT_EQ(row[5].toDouble(), 文本转数值(atSaving.上限, C));
-        EXPECT_EQ(row[6].toDouble(), 文本转数值(atSaving.下限, C));
-        EXPECT_EQ(row[7], texts.描述);
+        EXPECT_EQ(row.mid(0, 5), (QStringList{"1", texts.Name, texts.Batch, "12 Dec 2026 20:28:50",
+                                              atSaving.Unit}));
+        EXPECT_EQ(row[5].toDouble(), ParseDisplayNumber(atSaving.UpperLimit, C));
+        EXPECT_EQ(row[6].toDouble(), ParseDisplayNumber(atSaving.LowerLimit, C));
+        EXPECT_EQ(row[7], texts.Description);
         EXPECT_EQ(row[8].toDouble(), *std::max_element(test.FValues.begin(), test.FValues.end()));
         EXPECT_EQ(row[9].toDouble(), *std::min_element(test.FValues.begin(), test.FValues.end()));
         EXPECT_EQ(row[10], QStringLiteral("None"));

@@ -24,7 +24,7 @@ namespace {
 using testing::ExportFixture;
 using testing::FilesIn;
 using testing::Python;
-using testing::StoredTest;
+using testing::StoredMeasurement;
 
 template <typename T> T* Find(const QWidget& dialog, const char* name) {
     T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
@@ -39,7 +39,7 @@ QString Message(const ExportDialog& dialog) {
 void ChooseFormat(const ExportDialog& dialog, ExportFormat format) {
     const auto formats = ExportFormats();
     for (std::size_t row = 0; row < formats.size(); ++row) {
-        if (formats[row].格式 == format)
+        if (formats[row].Format == format)
             Find<QListWidget>(dialog, "formatList")->setCurrentRow(int(row));
     }
 }
@@ -51,10 +51,10 @@ void ExportAndWait(ExportDialog& dialog) {
 }
 
 // What the window does for each export.
-void Prepare(ExportDialog& dialog, ExportFixture& fixture, const StoredTest& test) {
+void Prepare(ExportDialog& dialog, ExportFixture& fixture, const StoredMeasurement& test) {
     dialog.ClearHeaderLines();
-    dialog.AddHeaderLine(test.批次);
-    dialog.SetSheetTitle(test.名称);
+    dialog.AddHeaderLine(test.Batch);
+    dialog.SetSheetTitle(test.Name);
     dialog.SetSource(fixture.Db(), test.SID);
 }
 
@@ -113,23 +113,23 @@ TEST(ExportDialog, StartsWithTheDesignSettings) {
 
 TEST(ExportDialog, ExportingTwiceLeavesOneHeaderLine) {
     ExportFixture fixture;
-    StoredTest first;
-    StoredTest second;
+    StoredMeasurement first;
+    StoredMeasurement second;
     second.SID = 2;
-    second.名称 = QStringLiteral("Other");
-    second.批次 = QStringLiteral("B-02");
+    second.Name = QStringLiteral("Other");
+    second.Batch = QStringLiteral("B-02");
     fixture.Save(first);
     fixture.Save(second);
     ExportDialog dialog;
     dialog.show();
-    for (const StoredTest& test : {first, second}) {
+    for (const StoredMeasurement& test : {first, second}) {
         Prepare(dialog, fixture, test);
-        Find<QLineEdit>(dialog, "fileEdit")->setText(fixture.Path(test.名称 + ".xlsx"));
+        Find<QLineEdit>(dialog, "fileEdit")->setText(fixture.Path(test.Name + ".xlsx"));
         ExportAndWait(dialog);
         EXPECT_TRUE(Message(dialog).startsWith(QStringLiteral("Exported 3 rows")))
             << Message(dialog).toStdString();
-        EXPECT_EQ(dialog.HeaderLines(), QStringList{test.批次});
-        EXPECT_EQ(dialog.SheetTitle(), test.名称);
+        EXPECT_EQ(dialog.HeaderLines(), QStringList{test.Batch});
+        EXPECT_EQ(dialog.SheetTitle(), test.Name);
     }
     EXPECT_EQ(Python(QStringLiteral("import sys, openpyxl\n"
                                     "for p in sys.argv[1:]:\n"
@@ -143,9 +143,9 @@ TEST(ExportDialog, ExportingTwiceLeavesOneHeaderLine) {
 TEST(ExportDialog, ShowsErrorsInItsOwnWordsAndStaysOpen) {
     ExportFixture fixture;
     fixture.Save({});
-    StoredTest empty;
+    StoredMeasurement empty;
     empty.SID = 2;
-    empty.读数.clear();
+    empty.Readings.clear();
     fixture.Save(empty);
     const struct {
         const char* what;
@@ -163,7 +163,7 @@ TEST(ExportDialog, ShowsErrorsInItsOwnWordsAndStaysOpen) {
     ExportDialog dialog;
     dialog.show();
     for (const auto& c : cases) {
-        Prepare(dialog, fixture, c.SID == 1 ? StoredTest{} : empty);
+        Prepare(dialog, fixture, c.SID == 1 ? StoredMeasurement{} : empty);
         Find<QLineEdit>(dialog, "fileEdit")->setText(c.file);
         ExportAndWait(dialog);
         EXPECT_TRUE(Message(dialog).contains(c.message))
@@ -176,8 +176,8 @@ TEST(ExportDialog, ShowsErrorsInItsOwnWordsAndStaysOpen) {
 
 TEST(ExportDialog, SuggestsTheTestsNameWithTheFormatsExtension) {
     ExportFixture fixture;
-    StoredTest test;
-    test.名称 = QStringLiteral("a/b:c 5N.");
+    StoredMeasurement test;
+    test.Name = QStringLiteral("a/b:c 5N.");
     fixture.Save(test);
     ExportDialog dialog;
     Prepare(dialog, fixture, test);

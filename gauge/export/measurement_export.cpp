@@ -1,4 +1,4 @@
-#include "test_export.h"
+#include "measurement_export.h"
 
 #include "export_error.h"
 #include "staged_file.h"
@@ -24,12 +24,12 @@ bool Cancelled(const std::atomic<bool>* cancel) {
 }
 
 // Reads the test's samples, reporting progress and stopping when cancelled; returns false then.
-bool Walk(const TestDatabase& source, qint64 SID, const std::atomic<bool>* cancel,
+bool Walk(const MeasurementDatabase& source, qint64 SID, const std::atomic<bool>* cancel,
           const std::function<void(const SampleRow&)>& visit, const std::function<void()>& step) {
     bool stopped = false;
     qint64 seen = 0;
     try {
-        source.遍历样本(SID, [&](const SampleRow& row) {
+        source.ForEachSample(SID, [&](const SampleRow& row) {
             if (Cancelled(cancel)) {
                 stopped = true;
                 return false;
@@ -47,45 +47,45 @@ bool Walk(const TestDatabase& source, qint64 SID, const std::atomic<bool>* cance
 
 } // namespace
 
-ExportResult ExportTest(const TestDatabase& source, qint64 SID, const ExportJob& job,
-                        const ExportProgress& progress, const std::atomic<bool>* cancel) {
-    StagedFile staged(job.目标);
-    job.设置.Validate();
-    SampleCells cells(job.列, job.区域);
-    const NumberReader readNumber(job.区域);
+ExportResult ExportMeasurement(const MeasurementDatabase& source, qint64 SID, const ExportJob& job,
+                               const ExportProgress& progress, const std::atomic<bool>* cancel) {
+    StagedFile staged(job.Target);
+    job.Settings.Validate();
+    SampleCells cells(job.Columns, job.Locale);
+    const NumberReader readNumber(job.Locale);
 
     ExportDocument document;
     try {
-        const std::optional<TestHeader> header = source.读取测试(SID);
+        const std::optional<MeasurementHeader> header = source.ReadHeader(SID);
         if (!header)
             throw ExportError(QStringLiteral("There is nothing to export: test %1 is not in the "
                                              "database.")
                                   .arg(SID));
-        document.测试 = *header;
-        document.行数 = source.样本数(SID);
+        document.Measurement = *header;
+        document.RowCount = source.SampleCount(SID);
     } catch (const DatabaseError& error) {
         throw ExportError(QString::fromStdString(error.what()));
     }
-    if (document.行数 == 0)
+    if (document.RowCount == 0)
         throw ExportError(QStringLiteral("There is nothing to export: the test \"%1\" has no "
                                          "samples.")
-                              .arg(document.测试.测试名称));
-    const ExportFormatInfo& format = FormatInfo(job.格式);
-    if (LinesOf(document.行数, job.表头行.size()) > format.最多行数)
+                              .arg(document.Measurement.Name));
+    const ExportFormatInfo& format = FormatInfo(job.Format);
+    if (LinesOf(document.RowCount, job.HeaderLines.size()) > format.MaxLines)
         throw ExportError(QStringLiteral("The test has %1 samples, more than the %2 format holds "
                                          "(%3 lines). Choose another format.")
-                              .arg(QLocale().toString(document.行数), format.名称,
-                                   QLocale().toString(format.最多行数)));
-    document.列 = job.列;
-    document.表头行 = job.表头行;
-    document.工作表标题 = job.工作表标题;
-    document.设置 = job.设置;
-    document.图表 = job.图表;
-    document.区域 = job.区域;
+                              .arg(QLocale().toString(document.RowCount), format.Name,
+                                   QLocale().toString(format.MaxLines)));
+    document.Columns = job.Columns;
+    document.HeaderLines = job.HeaderLines;
+    document.SheetTitle = job.SheetTitle;
+    document.Settings = job.Settings;
+    document.Chart = job.Chart;
+    document.Locale = job.Locale;
 
-    std::unique_ptr<ExportWriter> writer = MakeWriter(job.格式);
+    std::unique_ptr<ExportWriter> writer = MakeWriter(job.Format);
     const int passes = writer->StatisticsFirst() ? 2 : 1;
-    const qint64 total = document.行数 * passes;
+    const qint64 total = document.RowCount * passes;
     qint64 done = 0;
     auto step = [&] {
         done += ProgressStep;
@@ -94,20 +94,22 @@ ExportResult ExportTest(const TestDatabase& source, qint64 SID, const ExportJob&
     };
     auto addReading = [&](StatisticsAccumulator& statistics, const SampleRow& row) {
         // A reading that is no number ("OL") goes in as NaN: a row of the test, in no figure.
-        const std::optional<ExportCell> reading = readNumber(row.测试数据);
-        statistics.加入(reading ? reading->数值 : std::numeric_limits<double>::quiet_NaN());
+        const std::optional<ExportCell> reading = readNumber(row.Reading);
+        statistics.Add(reading ? reading->NumberValue : std::numeric_limits<double>::quiet_NaN());
     };
 
     if (passes == 2) {
-        StatisticsAccumulator first(document.测试.上限, document.测试.下限);
+        StatisticsAccumulator first(document.Measurement.UpperLimit,
+                                    document.Measurement.LowerLimit);
         if (!Walk(
                 source, SID, cancel, [&](const SampleRow& row) { addReading(first, row); }, step))
             return {};
-        document.统计 = first.结果();
-        done = document.行数;
+        document.Statistics = first.Result();
+        done = document.RowCount;
     }
 
-    StatisticsAccumulator statistics(document.测试.上限, document.测试.下限);
+    StatisticsAccumulator statistics(document.Measurement.UpperLimit,
+                                     document.Measurement.LowerLimit);
     qint64 rows = 0;
     try {
         writer->Begin(staged.Path(), document);
@@ -122,14 +124,14 @@ ExportResult ExportTest(const TestDatabase& source, qint64 SID, const ExportJob&
             return {};
         if (progress)
             progress(total, total);
-        writer->Finish(statistics.结果());
+        writer->Finish(statistics.Result());
         writer.reset();
     } catch (const ReadError&) {
         throw;
     } catch (const ExportError& error) {
-        throw ExportError(CannotWrite(job.目标, error.Message()));
+        throw ExportError(CannotWrite(job.Target, error.Message()));
     } catch (const std::bad_alloc&) {
-        throw ExportError(CannotWrite(job.目标, QStringLiteral("not enough memory.")));
+        throw ExportError(CannotWrite(job.Target, QStringLiteral("not enough memory.")));
     }
     if (Cancelled(cancel))
         return {};

@@ -1,6 +1,6 @@
-#include "test_list_model.h"
+#include "measurement_list_model.h"
 
-#include "test_database.h"
+#include "measurement_database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,12 +31,12 @@ constexpr std::array<Column, 11> Columns = {{
 
 } // namespace
 
-TestListModel::TestListModel(const TestDatabase& database, QObject* parent)
+MeasurementListModel::MeasurementListModel(const MeasurementDatabase& database, QObject* parent)
     : QSqlQueryModel(parent), FDatabase(database) {
     Refresh();
 }
 
-void TestListModel::Refresh() {
+void MeasurementListModel::Refresh() {
     QStringList fields;
     for (const Column& column : Columns)
         fields << QString::fromUtf8(column.field);
@@ -54,7 +54,7 @@ void TestListModel::Refresh() {
                       QString::fromUtf8(Columns[static_cast<std::size_t>(i)].title));
 }
 
-std::optional<qint64> TestListModel::SidAt(int row) const {
+std::optional<qint64> MeasurementListModel::SidAt(int row) const {
     if (row < 0 || row >= rowCount())
         return std::nullopt;
     return data(index(row, 0)).toLongLong();

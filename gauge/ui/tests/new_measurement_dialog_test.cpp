@@ -2,7 +2,7 @@
 // over to the window's hook.
 
 #include "error_display.h"
-#include "new_test_dialog.h"
+#include "new_measurement_dialog.h"
 #include "recording_message_boxes.h"
 
 #include <QLineEdit>
@@ -19,9 +19,9 @@ using testing::RecordingMessageBoxes;
 
 constexpr int WaitMs = 10000;
 
-class NewTestDialogTest : public ::testing::Test {
+class NewMeasurementDialogTest : public ::testing::Test {
 protected:
-    NewTestDialogTest() {
+    NewMeasurementDialogTest() {
         dialog.SetConfirmHook([this] {
             ++hookCalls;
             if (hookError)
@@ -44,12 +44,12 @@ protected:
 
     RecordingMessageBoxes boxes;
     ErrorDisplay errors{boxes};
-    NewTestDialog dialog{boxes, errors};
+    NewMeasurementDialog dialog{boxes, errors};
     int hookCalls = 0;
     const char* hookError = nullptr;
 };
 
-TEST_F(NewTestDialogTest, HasItsCaptionSizeBoxesAndButtons) {
+TEST_F(NewMeasurementDialogTest, HasItsCaptionSizeBoxesAndButtons) {
     EXPECT_EQ(dialog.objectName(), QStringLiteral("Frm_New"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New test"));
     EXPECT_EQ(dialog.size(), QSize(390, 148));
@@ -75,7 +75,7 @@ TEST_F(NewTestDialogTest, HasItsCaptionSizeBoxesAndButtons) {
     EXPECT_EQ(dialog.findChild<QPushButton*>("RzBitBtn2")->text(), QStringLiteral("Cancel"));
 }
 
-TEST_F(NewTestDialogTest, OkWithAnEmptyBoxAsksForEveryBoxAndStaysOpen) {
+TEST_F(NewMeasurementDialogTest, OkWithAnEmptyBoxAsksForEveryBoxAndStaysOpen) {
     const struct {
         QString name, batch, description;
     } cases[] = {{"", "B-01", "5N"}, {"Spring", "", "5N"}, {"Spring", "B-01", ""}, {"", "", ""}};
@@ -85,41 +85,41 @@ TEST_F(NewTestDialogTest, OkWithAnEmptyBoxAsksForEveryBoxAndStaysOpen) {
         Click("RzBitBtn1");
         ASSERT_EQ(boxes.shown.size(), 1u);
         const MessageBoxRequest& box = boxes.shown[0].request;
-        EXPECT_EQ(box.文本, QStringLiteral("请确认参数输入完整  "));
-        EXPECT_EQ(box.标题, QStringLiteral("错误"));
-        EXPECT_EQ(box.图标, QMessageBox::Warning);
-        EXPECT_EQ(box.按钮, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(box.Text, QStringLiteral("请确认参数输入完整  "));
+        EXPECT_EQ(box.Title, QStringLiteral("错误"));
+        EXPECT_EQ(box.Icon, QMessageBox::Warning);
+        EXPECT_EQ(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(boxes.shown[0].parent, &dialog);
         EXPECT_TRUE(dialog.isVisible());
     }
     EXPECT_EQ(hookCalls, 0);
 }
 
-TEST_F(NewTestDialogTest, BlanksCountAsFilledOkCallsTheHookAndCloses) {
+TEST_F(NewMeasurementDialogTest, BlanksCountAsFilledOkCallsTheHookAndCloses) {
     Fill(" ", "  ", "   ");
     Click("RzBitBtn1");
     EXPECT_EQ(hookCalls, 1);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.名称(), QStringLiteral(" "));
-    EXPECT_EQ(dialog.批次(), QStringLiteral("  "));
-    EXPECT_EQ(dialog.描述(), QStringLiteral("   "));
+    EXPECT_EQ(dialog.Name(), QStringLiteral(" "));
+    EXPECT_EQ(dialog.Batch(), QStringLiteral("  "));
+    EXPECT_EQ(dialog.Description(), QStringLiteral("   "));
 }
 
-TEST_F(NewTestDialogTest, AHookThatRaisesShowsTheErrorAndKeepsTheDialogOpen) {
+TEST_F(NewMeasurementDialogTest, AHookThatRaisesShowsTheErrorAndKeepsTheDialogOpen) {
     hookError = "'' is not a valid floating point value";
     Fill("Spring", "B-01", "5N");
     Click("RzBitBtn1");
     EXPECT_EQ(hookCalls, 1);
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 1; }, WaitMs));
-    EXPECT_EQ(boxes.shown[0].request.文本, QString::fromUtf8(hookError));
-    EXPECT_EQ(boxes.shown[0].request.图标, QMessageBox::Critical);
-    EXPECT_EQ(dialog.名称(), QStringLiteral("Spring")) << "what was typed stays for a retry";
+    EXPECT_EQ(boxes.shown[0].request.Text, QString::fromUtf8(hookError));
+    EXPECT_EQ(boxes.shown[0].request.Icon, QMessageBox::Critical);
+    EXPECT_EQ(dialog.Name(), QStringLiteral("Spring")) << "what was typed stays for a retry";
 }
 
-TEST_F(NewTestDialogTest, CancelClosesAndDoesNothingElse) {
+TEST_F(NewMeasurementDialogTest, CancelClosesAndDoesNothingElse) {
     Fill("Spring", "", "");
     Click("RzBitBtn2");
     EXPECT_FALSE(dialog.isVisible());
@@ -128,14 +128,14 @@ TEST_F(NewTestDialogTest, CancelClosesAndDoesNothingElse) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST(NewTestDialogPlace, CentredOnTheMainWindow) {
+TEST(NewMeasurementDialogPlace, CentredOnTheMainWindow) {
     RecordingMessageBoxes boxes;
     ErrorDisplay errors(boxes);
     QWidget window;
     window.setGeometry(50, 40, 600, 450); // within the smallest screen
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    NewTestDialog dialog(boxes, errors, &window);
+    NewMeasurementDialog dialog(boxes, errors, &window);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QPoint offset = dialog.frameGeometry().center() - window.frameGeometry().center();
@@ -144,12 +144,12 @@ TEST(NewTestDialogPlace, CentredOnTheMainWindow) {
     EXPECT_LE(std::abs(offset.y()), 40);
 }
 
-TEST_F(NewTestDialogTest, ClearInputsEmptiesTheThreeBoxesAndKeepsTheCaptions) {
+TEST_F(NewMeasurementDialogTest, ClearInputsEmptiesTheThreeBoxesAndKeepsTheCaptions) {
     Fill("Spring", "B-01", "5N");
     dialog.ClearInputs();
-    EXPECT_TRUE(dialog.名称().isEmpty());
-    EXPECT_TRUE(dialog.批次().isEmpty());
-    EXPECT_TRUE(dialog.描述().isEmpty());
+    EXPECT_TRUE(dialog.Name().isEmpty());
+    EXPECT_TRUE(dialog.Batch().isEmpty());
+    EXPECT_TRUE(dialog.Description().isEmpty());
     EXPECT_EQ(Box("名称标题框")->text(), QStringLiteral("Test name"));
 }
 

@@ -1,4 +1,4 @@
-#include "test_database.h"
+#include "measurement_database.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -69,7 +69,7 @@ QString LongTimeFormat(const QLocale& locale) {
 
 } // namespace
 
-TestDatabase::TestDatabase(const QString& path, const QLocale& locale)
+MeasurementDatabase::MeasurementDatabase(const QString& path, const QLocale& locale)
     : FPath(path), FLocale(locale) {
     static QAtomicInteger<quint64> instances;
     FConnectionName = QStringLiteral("gauge-db-%1").arg(++instances);
@@ -93,7 +93,7 @@ TestDatabase::TestDatabase(const QString& path, const QLocale& locale)
     }
 }
 
-TestDatabase::~TestDatabase() {
+MeasurementDatabase::~MeasurementDatabase() {
     {
         QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
         db.close();
@@ -101,25 +101,25 @@ TestDatabase::~TestDatabase() {
     QSqlDatabase::removeDatabase(FConnectionName);
 }
 
-QSqlDatabase TestDatabase::Connection() const {
+QSqlDatabase MeasurementDatabase::Connection() const {
     return QSqlDatabase::database(FConnectionName, false);
 }
 
-void TestDatabase::CreateTables() {
+void MeasurementDatabase::CreateTables() {
     const QSqlDatabase db = Connection();
     const QString what = QStringLiteral("%1 is not a test database").arg(FPath);
     // Reading the table list is the first access to the file: a file that is no SQLite
     // database fails here.
     Run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), what);
     const QStringList tables = db.tables();
-    if (!tables.contains(QString::fromUtf8(测试列表))) {
+    if (!tables.contains(QString::fromUtf8(MeasurementListTable))) {
         Run(db,
             QStringLiteral("CREATE TABLE 测试列表 (SID INTEGER, 测试名称 TEXT, 测试批次 TEXT, "
                            "测试时间 TEXT, 单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, "
                            "最大值 REAL, 最小值 REAL, 规格 TEXT)"),
             what);
     }
-    if (!tables.contains(QString::fromUtf8(测试数据))) {
+    if (!tables.contains(QString::fromUtf8(SampleTableName))) {
         // SID is numeric so that the filter "SID=12" matches test 12 and never 112 or 120.
         Run(db,
             QStringLiteral("CREATE TABLE 测试数据 (SID INTEGER, PID INTEGER, 测试时间 TEXT, "
@@ -129,11 +129,11 @@ void TestDatabase::CreateTables() {
     }
 }
 
-QString TestDatabase::测试过滤(qint64 SID) {
+QString MeasurementDatabase::FilterOf(qint64 SID) {
     return QStringLiteral("SID=") + QString::number(SID);
 }
 
-std::optional<qint64> TestDatabase::最后SID() const {
+std::optional<qint64> MeasurementDatabase::LastSid() const {
     QSqlQuery query =
         Run(Connection(), QStringLiteral("SELECT SID FROM 测试列表 ORDER BY rowid DESC LIMIT 1"),
             QStringLiteral("Cannot read the test list"));
@@ -142,45 +142,45 @@ std::optional<qint64> TestDatabase::最后SID() const {
     return query.value(0).toLongLong();
 }
 
-std::optional<TestHeader> TestDatabase::读取测试(qint64 SID) const {
+std::optional<MeasurementHeader> MeasurementDatabase::ReadHeader(qint64 SID) const {
     QSqlQuery query =
         Run(Connection(),
             QStringLiteral("SELECT SID, 测试名称, 测试批次, 测试时间, 单位, 上限, 下限, "
                            "描述, 最大值, 最小值 FROM 测试列表 WHERE ") +
-                测试过滤(SID) + QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                FilterOf(SID) + QStringLiteral(" ORDER BY rowid LIMIT 1"),
             QStringLiteral("Cannot read test %1").arg(SID));
     if (!query.next())
         return std::nullopt;
-    TestHeader header;
+    MeasurementHeader header;
     header.SID = query.value(0).toLongLong();
-    header.测试名称 = query.value(1).toString();
-    header.测试批次 = query.value(2).toString();
-    header.测试时间 = query.value(3).toString();
-    header.单位 = query.value(4).toString();
-    header.上限 = query.value(5).toDouble();
-    header.下限 = query.value(6).toDouble();
-    header.描述 = query.value(7).toString();
-    header.最大值 = query.value(8).toDouble();
-    header.最小值 = query.value(9).toDouble();
+    header.Name = query.value(1).toString();
+    header.Batch = query.value(2).toString();
+    header.SavedAt = query.value(3).toString();
+    header.Unit = query.value(4).toString();
+    header.UpperLimit = query.value(5).toDouble();
+    header.LowerLimit = query.value(6).toDouble();
+    header.Description = query.value(7).toString();
+    header.Max = query.value(8).toDouble();
+    header.Min = query.value(9).toDouble();
     return header;
 }
 
-qint64 TestDatabase::样本数(qint64 SID) const {
+qint64 MeasurementDatabase::SampleCount(qint64 SID) const {
     QSqlQuery query =
-        Run(Connection(), QStringLiteral("SELECT count(*) FROM 测试数据 WHERE ") + 测试过滤(SID),
+        Run(Connection(), QStringLiteral("SELECT count(*) FROM 测试数据 WHERE ") + FilterOf(SID),
             QStringLiteral("Cannot count the samples of test %1").arg(SID));
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-void TestDatabase::保存测试(const TestHeader& 表头, CapturedSamples 样本,
-                            const SaveProgress& 进度) {
+void MeasurementDatabase::Save(const MeasurementHeader& header, CapturedSamples samples,
+                               const SaveProgress& progress) {
     const QString what = QStringLiteral("The test was not saved");
-    if (样本.时间.size() != 样本.读数.size())
+    if (samples.Seconds.size() != samples.Readings.size())
         throw std::invalid_argument("a sample needs both its time and its reading");
-    const auto total = static_cast<qint64>(样本.时间.size());
+    const auto total = static_cast<qint64>(samples.Seconds.size());
     const auto report = [&](qint64 written) {
-        if (进度)
-            进度(written, total);
+        if (progress)
+            progress(written, total);
     };
     const QSqlDatabase db = Connection();
     Transaction transaction(db, what);
@@ -190,16 +190,16 @@ void TestDatabase::保存测试(const TestHeader& 表头, CapturedSamples 样本
             "INSERT INTO 测试列表 (SID, 测试名称, 测试批次, 测试时间, 单位, 上限, 下限, 描述, "
             "最大值, 最小值) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         Fail(what, list.lastError());
-    list.addBindValue(表头.SID);
-    list.addBindValue(表头.测试名称);
-    list.addBindValue(表头.测试批次);
-    list.addBindValue(表头.测试时间);
-    list.addBindValue(表头.单位);
-    list.addBindValue(表头.上限);
-    list.addBindValue(表头.下限);
-    list.addBindValue(表头.描述);
-    list.addBindValue(表头.最大值);
-    list.addBindValue(表头.最小值);
+    list.addBindValue(header.SID);
+    list.addBindValue(header.Name);
+    list.addBindValue(header.Batch);
+    list.addBindValue(header.SavedAt);
+    list.addBindValue(header.Unit);
+    list.addBindValue(header.UpperLimit);
+    list.addBindValue(header.LowerLimit);
+    list.addBindValue(header.Description);
+    list.addBindValue(header.Max);
+    list.addBindValue(header.Min);
     if (!list.exec())
         Fail(what, list.lastError());
     report(0);
@@ -209,12 +209,12 @@ void TestDatabase::保存测试(const TestHeader& 表头, CapturedSamples 样本
             "INSERT INTO 测试数据 (SID, PID, 测试时间, 测试数据) VALUES (?, ?, ?, ?)")))
         Fail(what, data.lastError());
     // The SID goes in as a number (the column is numeric), PID counts every sample from 1.
-    data.bindValue(0, 表头.SID);
+    data.bindValue(0, header.SID);
     for (qint64 k = 0; k < total; ++k) {
         const auto i = static_cast<std::size_t>(k);
         data.bindValue(1, k + 1);
-        data.bindValue(2, 经过时间文本(样本.时间[i]));
-        data.bindValue(3, 样本.读数[i]);
+        data.bindValue(2, ElapsedTimeText(samples.Seconds[i]));
+        data.bindValue(3, samples.Readings[i]);
         if (!data.exec())
             Fail(what, data.lastError());
         if ((k + 1) % ProgressStep == 0 && k + 1 < total)
@@ -224,37 +224,38 @@ void TestDatabase::保存测试(const TestHeader& 表头, CapturedSamples 样本
     transaction.Commit(what);
 }
 
-void TestDatabase::删除测试(qint64 SID) {
+void MeasurementDatabase::Delete(qint64 SID) {
     const QString what = QStringLiteral("The test was not deleted");
     const QSqlDatabase db = Connection();
     Transaction transaction(db, what);
-    Run(db, QStringLiteral("DELETE FROM 测试数据 WHERE ") + 测试过滤(SID), what);
-    Run(db, QStringLiteral("DELETE FROM 测试列表 WHERE ") + 测试过滤(SID), what);
+    Run(db, QStringLiteral("DELETE FROM 测试数据 WHERE ") + FilterOf(SID), what);
+    Run(db, QStringLiteral("DELETE FROM 测试列表 WHERE ") + FilterOf(SID), what);
     transaction.Commit(what);
 }
 
-void TestDatabase::遍历样本(qint64 SID, const std::function<bool(const SampleRow&)>& visit) const {
+void MeasurementDatabase::ForEachSample(qint64 SID,
+                                        const std::function<bool(const SampleRow&)>& visit) const {
     QSqlQuery query(Connection());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT PID, 测试时间, 测试数据 FROM 测试数据 WHERE ") +
-                    测试过滤(SID) + QStringLiteral(" ORDER BY PID")))
+                    FilterOf(SID) + QStringLiteral(" ORDER BY PID")))
         Fail(QStringLiteral("Cannot read the samples of test %1").arg(SID), query.lastError());
     SampleRow row;
     while (query.next()) {
         row.PID = query.value(0).toLongLong();
-        row.测试时间 = query.value(1).toString();
-        row.测试数据 = query.value(2).toString();
+        row.Time = query.value(1).toString();
+        row.Reading = query.value(2).toString();
         if (!visit(row))
             break;
     }
 }
 
-QString TestDatabase::保存时间文本(const QDateTime& when) const {
+QString MeasurementDatabase::SavedAtText(const QDateTime& when) const {
     return FLocale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            FLocale.toString(when.time(), LongTimeFormat(FLocale));
 }
 
-QString TestDatabase::经过时间文本(float seconds) const {
+QString MeasurementDatabase::ElapsedTimeText(float seconds) const {
     return FLocale.toString(static_cast<double>(seconds), 'f', 1);
 }
 

@@ -8,24 +8,24 @@
 
 namespace gauge {
 
-class TestHandlers : public QObject {
+class CaptureHandlers : public QObject {
     Q_OBJECT
 public:
-    explicit TestHandlers(FormParts& parts, QObject* parent = nullptr);
+    explicit CaptureHandlers(FormParts& parts, QObject* parent = nullptr);
 
-    void 按钮_新建测试Click();
+    void NewClick();
     // The New dialog's OK with every box filled; raises when the upper limit shown is no
     // number, and the dialog stays open.
     void RzBitBtn1Click();
-    void 按钮_开始测试Click();
-    void 按钮_暂停测试Click();
-    void 按钮_结束测试Click();
-    void 按钮_保存测试Click();
+    void StartClick();
+    void PauseClick();
+    void StopClick();
+    void SaveClick();
 
 private:
     // The unit panel shows the unit of the test on the chart.
-    void 显示曲线单位();
-    void 重置测试曲线();
+    void ShowChartUnit();
+    void ResetForMeasurement();
 
     FormParts& F;
 };

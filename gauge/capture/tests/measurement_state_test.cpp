@@ -11,38 +11,38 @@
 namespace gauge {
 namespace {
 
-using S = TestState;
+using S = MeasurementState;
 
 const QLocale C(QLocale::C);
-const TestTexts Texts{QStringLiteral("Spring"), QStringLiteral("B-7"), QStringLiteral("d")};
+const MeasurementTexts Texts{QStringLiteral("Spring"), QStringLiteral("B-7"), QStringLiteral("d")};
 
 // Brings a new session to `state` the way the operator would.
 void Reach(CaptureSession& session, S state) {
     if (state == S::Idle)
         return;
-    ASSERT_TRUE(session.确认新建(Texts, QStringLiteral("25.00"), std::nullopt));
+    ASSERT_TRUE(session.ConfirmNew(Texts, QStringLiteral("25.00"), std::nullopt));
     if (state == S::Prepared)
         return;
-    ASSERT_TRUE(session.开始());
+    ASSERT_TRUE(session.Start());
     if (state == S::Paused || state == S::Continued) {
-        ASSERT_TRUE(session.暂停或继续());
+        ASSERT_TRUE(session.PauseOrContinue());
     }
     if (state == S::Continued) {
-        ASSERT_TRUE(session.暂停或继续());
+        ASSERT_TRUE(session.PauseOrContinue());
     }
     if (state == S::Stopped) {
-        ASSERT_TRUE(session.结束());
+        ASSERT_TRUE(session.Stop());
     }
-    ASSERT_EQ(session.状态(), state);
+    ASSERT_EQ(session.State(), state);
 }
 
 TEST(TestStateTable, EachStateShowsItsButtons) {
     struct Row {
         S state;
-        const char* 新建;
-        bool 开始, 暂停;
-        const char* 暂停标题;
-        bool 结束, 保存, 运行;
+        const char* New;
+        bool Start, Pause;
+        const char* PauseCaption;
+        bool Stop, Save, Running;
     };
     const Row rows[] = {
         {S::Idle, "New", false, false, "Pause", false, false, false},
@@ -56,10 +56,10 @@ TEST(TestStateTable, EachStateShowsItsButtons) {
         SCOPED_TRACE(static_cast<int>(row.state));
         CaptureSession session(C);
         Reach(session, row.state);
-        const TestButtons expected{QString::fromLatin1(row.新建),     row.开始, row.暂停,
-                                   QString::fromLatin1(row.暂停标题), row.结束, row.保存};
-        EXPECT_EQ(session.按钮(), expected);
-        EXPECT_EQ(session.运行中(), row.运行);
+        const CaptureButtons expected{QString::fromLatin1(row.New),          row.Start, row.Pause,
+                                      QString::fromLatin1(row.PauseCaption), row.Stop,  row.Save};
+        EXPECT_EQ(session.Buttons(), expected);
+        EXPECT_EQ(session.IsRunning(), row.Running);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(TestStateTable, EachStateShowsItsButtons) {
 // idle), leading where the table says; refused otherwise, changing nothing.
 TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
     QTemporaryDir dir;
-    TestDatabase db(dir.filePath(QStringLiteral("db.mdb")), C);
+    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), C);
     const ShownTexts shown{QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")};
     struct Click {
         const char* name;
@@ -78,22 +78,22 @@ TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
     const Click clicks[] = {
         {"OK of the New dialog",
          [](CaptureSession& s) {
-             return s.确认新建(Texts, QStringLiteral("25.00"), std::nullopt).has_value();
+             return s.ConfirmNew(Texts, QStringLiteral("25.00"), std::nullopt).has_value();
          },
-         [](const CaptureSession& s) { return s.按钮().新建标题 == QStringLiteral("New"); },
+         [](const CaptureSession& s) { return s.Buttons().NewCaption == QStringLiteral("New"); },
          [](S) { return S::Prepared; }},
-        {"Start", [](CaptureSession& s) { return s.开始(); },
-         [](const CaptureSession& s) { return s.按钮().开始; }, [](S) { return S::Running; }},
-        {"Pause/Continue", [](CaptureSession& s) { return s.暂停或继续(); },
-         [](const CaptureSession& s) { return s.按钮().暂停; },
+        {"Start", [](CaptureSession& s) { return s.Start(); },
+         [](const CaptureSession& s) { return s.Buttons().Start; }, [](S) { return S::Running; }},
+        {"Pause/Continue", [](CaptureSession& s) { return s.PauseOrContinue(); },
+         [](const CaptureSession& s) { return s.Buttons().Pause; },
          [](S from) { return from == S::Paused ? S::Continued : S::Paused; }},
-        {"Stop", [](CaptureSession& s) { return s.结束(); },
-         [](const CaptureSession& s) { return s.按钮().结束; }, [](S) { return S::Stopped; }},
-        {"Canel", [](CaptureSession& s) { return s.取消(); },
-         [](const CaptureSession& s) { return s.按钮().新建标题 == QStringLiteral("Canel"); },
+        {"Stop", [](CaptureSession& s) { return s.Stop(); },
+         [](const CaptureSession& s) { return s.Buttons().Stop; }, [](S) { return S::Stopped; }},
+        {"Canel", [](CaptureSession& s) { return s.Cancel(); },
+         [](const CaptureSession& s) { return s.Buttons().NewCaption == QStringLiteral("Canel"); },
          [](S) { return S::Idle; }},
-        {"Save", [&](CaptureSession& s) { return s.保存(db, shown); },
-         [](const CaptureSession& s) { return s.按钮().保存; }, [](S) { return S::Idle; }},
+        {"Save", [&](CaptureSession& s) { return s.Save(db, shown); },
+         [](const CaptureSession& s) { return s.Buttons().Save; }, [](S) { return S::Idle; }},
     };
     for (const S state : {S::Idle, S::Prepared, S::Running, S::Paused, S::Continued, S::Stopped}) {
         for (const Click& click : clicks) {
@@ -104,7 +104,7 @@ TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
             const bool enabled = click.enabled(session);
             QSignalSpy changes(&session, &CaptureSession::stateChanged);
             EXPECT_EQ(click.click(session), enabled);
-            EXPECT_EQ(session.状态(), enabled ? click.next(state) : state);
+            EXPECT_EQ(session.State(), enabled ? click.next(state) : state);
             if (!enabled)
                 EXPECT_EQ(changes.count(), 0);
             else

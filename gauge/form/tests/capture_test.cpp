@@ -23,7 +23,7 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
     AnswerModal(
         form->Frm_New(), [&] { Click("按钮_新建测试"); },
         [&] {
-            NewTestDialog& dialog = form->Frm_New();
+            NewMeasurementDialog& dialog = form->Frm_New();
             dialog.findChild<QLineEdit*>(QStringLiteral("名称框"))
                 ->setText(QStringLiteral("Spring 5N"));
             dialog.findChild<QLineEdit*>(QStringLiteral("批次框"))->setText(QStringLiteral("B-01"));
@@ -32,25 +32,26 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
         });
     EXPECT_FALSE(form->Frm_New().isVisible());
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
-    EXPECT_EQ(form->主窗().控件().曲线单位显示1->text(), Text("单位显示0"));
+    EXPECT_EQ(form->Window().Controls().ChartUnit->text(), Text("单位显示0"));
 
     Click("按钮_开始测试");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->测试().样本数() >= 3; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Session().SampleCount() >= 3; }, WaitMs));
     Click("按钮_暂停测试");
     EXPECT_EQ(Button("按钮_暂停测试")->text(), QStringLiteral("Continue"));
-    const qsizetype paused = form->测试().样本数();
+    const qsizetype paused = form->Session().SampleCount();
     Click("按钮_暂停测试");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->测试().样本数() >= paused + 3; }, WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->Session().SampleCount() >= paused + 3; }, WaitMs));
     Click("按钮_暂停测试");
     Click("按钮_结束测试");
-    const qsizetype samples = form->测试().样本数();
-    EXPECT_EQ(form->曲线显示().Graph(力值)->dataCount(), samples);
+    const qsizetype samples = form->Session().SampleCount();
+    EXPECT_EQ(form->Chart().Graph(Force)->dataCount(), samples);
 
     Click("按钮_保存测试");
     ASSERT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Save OK！  ")});
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("New"));
     EXPECT_FALSE(Button("按钮_保存测试")->isEnabled());
-    EXPECT_EQ(form->主窗().控件().RzDBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(form->Window().Controls().RzDBGrid1->model()->rowCount(), 1);
 
     EXPECT_EQ(
         Python(QStringLiteral(

@@ -6,7 +6,7 @@
 
 namespace gauge {
 
-enum class TestState {
+enum class MeasurementState {
     Idle,      // no test: program start, after Save or "Canel"
     Prepared,  // the New dialog confirmed, waiting for Start
     Running,   // samples are taken
@@ -17,20 +17,20 @@ enum class TestState {
 
 // Captions and enabled states of the test buttons. The New button is never disabled; its
 // caption decides what a click does, as the Pause button's does.
-struct TestButtons {
-    QString 新建标题; // "New" or "Canel"
-    bool 开始 = false;
-    bool 暂停 = false;
-    QString 暂停标题; // "Pause" or "Continue"
-    bool 结束 = false;
-    bool 保存 = false;
+struct CaptureButtons {
+    QString NewCaption; // "New" or "Canel"
+    bool Start = false;
+    bool Pause = false;
+    QString PauseCaption; // "Pause" or "Continue"
+    bool Stop = false;
+    bool Save = false;
 
-    friend bool operator==(const TestButtons&, const TestButtons&) = default;
+    friend bool operator==(const CaptureButtons&, const CaptureButtons&) = default;
 };
 
-TestButtons 按钮状态(TestState 状态);
+CaptureButtons ButtonsFor(MeasurementState state);
 
 // Samples are taken in these states.
-bool 采样中(TestState 状态);
+bool IsSampling(MeasurementState state);
 
 } // namespace gauge

@@ -1,4 +1,4 @@
-#include "new_test_dialog.h"
+#include "new_measurement_dialog.h"
 
 #include "error_display.h"
 #include "message_boxes.h"
@@ -41,7 +41,8 @@ QLineEdit* AddInputBox(QWidget* parent, const char* name, int top) {
 
 } // namespace
 
-NewTestDialog::NewTestDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget* parent)
+NewMeasurementDialog::NewMeasurementDialog(MessageBoxes& boxes, ErrorDisplay& errors,
+                                           QWidget* parent)
     : QDialog(parent), FBoxes(boxes), FErrors(errors) {
     setObjectName(QStringLiteral("Frm_New"));
     setWindowTitle(QStringLiteral("New test"));
@@ -50,9 +51,9 @@ NewTestDialog::NewTestDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget*
     AddCaptionBox(this, "名称标题框", QStringLiteral("Test name"), RowTops[0]);
     AddCaptionBox(this, "批次标题框", QStringLiteral("Test number"), RowTops[1]);
     AddCaptionBox(this, "描述标题框", QStringLiteral("Describe"), RowTops[2]);
-    F名称框 = AddInputBox(this, "名称框", RowTops[0]);
-    F批次框 = AddInputBox(this, "批次框", RowTops[1]);
-    F描述框 = AddInputBox(this, "描述框", RowTops[2]);
+    FNameBox = AddInputBox(this, "名称框", RowTops[0]);
+    FBatchBox = AddInputBox(this, "批次框", RowTops[1]);
+    FDescriptionBox = AddInputBox(this, "描述框", RowTops[2]);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("RzBitBtn1"));
@@ -62,32 +63,32 @@ NewTestDialog::NewTestDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget*
     cancel->setObjectName(QStringLiteral("RzBitBtn2"));
     cancel->setGeometry(204, 108, 90, 30);
 
-    connect(ok, &QPushButton::clicked, this, &NewTestDialog::RzBitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &NewMeasurementDialog::RzBitBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void NewTestDialog::ClearInputs() {
-    F名称框->clear();
-    F批次框->clear();
-    F描述框->clear();
+void NewMeasurementDialog::ClearInputs() {
+    FNameBox->clear();
+    FBatchBox->clear();
+    FDescriptionBox->clear();
 }
 
-QString NewTestDialog::名称() const {
-    return F名称框->text();
+QString NewMeasurementDialog::Name() const {
+    return FNameBox->text();
 }
 
-QString NewTestDialog::批次() const {
-    return F批次框->text();
+QString NewMeasurementDialog::Batch() const {
+    return FBatchBox->text();
 }
 
-QString NewTestDialog::描述() const {
-    return F描述框->text();
+QString NewMeasurementDialog::Description() const {
+    return FDescriptionBox->text();
 }
 
-void NewTestDialog::RzBitBtn1Click() {
+void NewMeasurementDialog::RzBitBtn1Click() {
     // Blanks count as filled: only an empty box is refused.
-    if (名称().isEmpty() || 批次().isEmpty() || 描述().isEmpty()) {
-        FBoxes.Ask(this, 消息::参数不完整());
+    if (Name().isEmpty() || Batch().isEmpty() || Description().isEmpty()) {
+        FBoxes.Ask(this, messages::IncompleteInput());
         return;
     }
     if (FConfirmHook && !FErrors.Guard(FConfirmHook))

@@ -11,14 +11,14 @@ namespace {
 using SavingTest = StorageTest;
 
 TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
-    TestDatabase& db = Open();
-    EXPECT_FALSE(db.最后SID().has_value());
+    MeasurementDatabase& db = Open();
+    EXPECT_FALSE(db.LastSid().has_value());
     const float times[] = {0.0f, 0.2f, 0.4f};
     const QString readings[] = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
                                 QStringLiteral("3.000")};
-    db.保存测试(MadeUpHeader(1), {times, readings});
-    EXPECT_EQ(db.最后SID(), 1);
-    EXPECT_EQ(db.样本数(1), 3);
+    db.Save(MadeUpHeader(1), {times, readings});
+    EXPECT_EQ(db.LastSid(), 1);
+    EXPECT_EQ(db.SampleCount(1), 3);
 
     EXPECT_EQ(
         PythonSqlite(Path(), QStringLiteral("for r in db.execute('SELECT * FROM 测试列表'): "
@@ -30,23 +30,23 @@ TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
               QStringLiteral("integer 1 0.0 5.000\ninteger 2 0.2 -7.000\ninteger 3 0.4 3.000"));
 
     std::vector<SampleRow> rows;
-    db.遍历样本(1, [&](const SampleRow& row) {
+    db.ForEachSample(1, [&](const SampleRow& row) {
         rows.push_back(row);
         return true;
     });
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].PID, 3);
-    EXPECT_EQ(rows[2].测试时间, QStringLiteral("0.4"));
-    EXPECT_EQ(rows[2].测试数据, QStringLiteral("3.000"));
-    const auto header = db.读取测试(1);
+    EXPECT_EQ(rows[2].Time, QStringLiteral("0.4"));
+    EXPECT_EQ(rows[2].Reading, QStringLiteral("3.000"));
+    const auto header = db.ReadHeader(1);
     ASSERT_TRUE(header.has_value());
-    EXPECT_EQ(header->描述, QStringLiteral("描述 1"));
-    EXPECT_EQ(header->最小值, -10.0);
+    EXPECT_EQ(header->Description, QStringLiteral("描述 1"));
+    EXPECT_EQ(header->Min, -10.0);
 }
 
 TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
-    TestDatabase& db = Open();
-    db.保存测试(MadeUpHeader(4), {});
+    MeasurementDatabase& db = Open();
+    db.Save(MadeUpHeader(4), {});
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(db.execute('SELECT count(*) FROM 测试列表 "
                                                   "WHERE SID=4').fetchone()[0], "
                                                   "db.execute('SELECT count(*) FROM 测试数据')"
@@ -56,10 +56,10 @@ TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
 
 // PID numbers every sample: past 65,535 nothing wraps, nothing is dropped, the order holds.
 TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
-    TestDatabase& db = Open();
+    MeasurementDatabase& db = Open();
     const qsizetype count = 70'000;
     const MadeUpSamples samples(count);
-    db.保存测试(MadeUpHeader(1), samples.View());
+    db.Save(MadeUpHeader(1), samples.View());
     EXPECT_EQ(PythonSqlite(
                   Path(),
                   QStringLiteral(
@@ -68,15 +68,15 @@ TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
                       "print(len(rows), all(r[0] == i + 1 for i, r in enumerate(rows)))\n"
                       "print(*rows[65534], *rows[65535], *rows[-1])")),
               QStringLiteral("70000 True\n65535 13106.8 %1 65536 13107.0 %2 70000 13999.8 %3")
-                  .arg(samples.读数[65534], samples.读数[65535], samples.读数[69999]));
+                  .arg(samples.Readings[65534], samples.Readings[65535], samples.Readings[69999]));
 }
 
 // The progress reports come every few thousand samples, from the first to the last.
 TEST_F(SavingTest, ReportsProgressAllTheWay) {
-    TestDatabase& db = Open();
+    MeasurementDatabase& db = Open();
     const qsizetype count = 10'000;
     std::vector<qint64> reports;
-    db.保存测试(MadeUpHeader(1), MadeUpSamples(count).View(), [&](qint64 written, qint64 total) {
+    db.Save(MadeUpHeader(1), MadeUpSamples(count).View(), [&](qint64 written, qint64 total) {
         EXPECT_EQ(total, count);
         reports.push_back(written);
     });
@@ -118,9 +118,9 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("db.mdb"));
-        TestDatabase db(path, QLocale(QLocale::C));
+        MeasurementDatabase db(path, QLocale(QLocale::C));
         const MadeUpSamples samples(1000);
-        db.保存测试(MadeUpHeader(1), samples.View());
+        db.Save(MadeUpHeader(1), samples.View());
         if (c.arrange)
             c.arrange(path);
         const QString dump = "for r in db.execute('SELECT count(*), max(SID) FROM 测试列表 UNION "
@@ -130,16 +130,16 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
         {
             // A data grid showing the first test keeps its query open over the failed save.
             SampleTableModel grid(db);
-            grid.应用过滤(1);
+            grid.ApplyFilter(1);
             try {
-                db.保存测试(MadeUpHeader(2), samples.View(), c.progress);
+                db.Save(MadeUpHeader(2), samples.View(), c.progress);
                 ADD_FAILURE() << "the save went through";
             } catch (const DatabaseError& error) {
                 EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
                     << error.what();
             }
             EXPECT_EQ(PythonSqlite(path, dump), before);
-            EXPECT_EQ(db.最后SID(), 1);
+            EXPECT_EQ(db.LastSid(), 1);
             EXPECT_EQ(grid.rowCount(), 256); // the grid reads on from where it was
             while (grid.canFetchMore())
                 grid.fetchMore();
@@ -147,7 +147,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
         }
 
         Sqlite3(path, QStringLiteral("DROP TRIGGER IF EXISTS t;"));
-        db.保存测试(MadeUpHeader(2), samples.View());
+        db.Save(MadeUpHeader(2), samples.View());
         EXPECT_EQ(PythonSqlite(path, dump), QStringLiteral("2 2\n2000 2"));
     }
 }
@@ -156,62 +156,62 @@ using FilterTest = StorageTest;
 
 // "SID=12" selects test 12 and never 112 or 120, whoever reads with it.
 TEST_F(FilterTest, SelectsExactlyOneTest) {
-    TestDatabase& db = Open();
-    SaveTests({1, 12, 112, 120}, 5);
-    db.保存测试(MadeUpHeader(121), MadeUpSamples(7).View());
-    EXPECT_EQ(TestDatabase::测试过滤(12), QStringLiteral("SID=12"));
+    MeasurementDatabase& db = Open();
+    SaveMeasurements({1, 12, 112, 120}, 5);
+    db.Save(MadeUpHeader(121), MadeUpSamples(7).View());
+    EXPECT_EQ(MeasurementDatabase::FilterOf(12), QStringLiteral("SID=12"));
 
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT count(*), min(SID), "
                                                   "max(SID) FROM 测试数据 WHERE ") +
-                                       TestDatabase::测试过滤(12) +
+                                       MeasurementDatabase::FilterOf(12) +
                                        QStringLiteral("').fetchone())")),
               QStringLiteral("5 12 12"));
-    EXPECT_EQ(db.样本数(12), 5);
-    EXPECT_EQ(db.样本数(121), 7);
+    EXPECT_EQ(db.SampleCount(12), 5);
+    EXPECT_EQ(db.SampleCount(121), 7);
     qint64 visited = 0;
-    db.遍历样本(12, [&](const SampleRow&) { return ++visited < 3; });
+    db.ForEachSample(12, [&](const SampleRow&) { return ++visited < 3; });
     EXPECT_EQ(visited, 3);
-    EXPECT_EQ(db.读取测试(12)->测试名称, QStringLiteral("Spring 12"));
-    EXPECT_FALSE(db.读取测试(13).has_value());
+    EXPECT_EQ(db.ReadHeader(12)->Name, QStringLiteral("Spring 12"));
+    EXPECT_FALSE(db.ReadHeader(13).has_value());
 
     SampleTableModel grid(db);
-    grid.应用过滤(121);
+    grid.ApplyFilter(121);
     EXPECT_EQ(grid.rowCount(), 7);
     EXPECT_EQ(grid.data(grid.index(6, 0)).toLongLong(), 7);
-    grid.清空();
+    grid.Clear();
     EXPECT_EQ(grid.rowCount(), 0);
 }
 
 using DeletingTest = StorageTest;
 
 TEST_F(DeletingTest, RemovesTheSamplesThenTheListRow) {
-    TestDatabase& db = Open();
-    SaveTests({1, 12, 120}, 4);
-    db.保存测试(MadeUpHeader(3), {});
+    MeasurementDatabase& db = Open();
+    SaveMeasurements({1, 12, 120}, 4);
+    db.Save(MadeUpHeader(3), {});
     const QString dump = QStringLiteral(
         "print(*db.execute('SELECT SID FROM 测试列表 ORDER BY rowid').fetchall(), "
         "*db.execute('SELECT SID, count(*) FROM 测试数据 GROUP BY SID').fetchall())");
 
-    db.删除测试(12);
+    db.Delete(12);
     EXPECT_EQ(PythonSqlite(Path(), dump), QStringLiteral("(1,) (120,) (3,) (1, 4) (120, 4)"));
-    db.删除测试(3); // a test without samples
+    db.Delete(3); // a test without samples
     EXPECT_EQ(PythonSqlite(Path(), dump), QStringLiteral("(1,) (120,) (1, 4) (120, 4)"));
-    db.删除测试(1);
-    db.删除测试(120); // the only test left
+    db.Delete(1);
+    db.Delete(120); // the only test left
     EXPECT_EQ(PythonSqlite(Path(), dump), QString());
-    EXPECT_FALSE(db.最后SID().has_value());
+    EXPECT_FALSE(db.LastSid().has_value());
 }
 
 // The SID the next test builds on is the last listed one, not the largest; deleting the last
 // test makes its SID the next one's again.
 TEST_F(DeletingTest, TheLastListedSidFollowsSavesAndDeletions) {
-    TestDatabase& db = Open();
-    SaveTests({7, 3}, 1);
-    EXPECT_EQ(db.最后SID(), 3);
-    SaveTests({4}, 1);
-    EXPECT_EQ(db.最后SID(), 4);
-    db.删除测试(4);
-    EXPECT_EQ(db.最后SID(), 3);
+    MeasurementDatabase& db = Open();
+    SaveMeasurements({7, 3}, 1);
+    EXPECT_EQ(db.LastSid(), 3);
+    SaveMeasurements({4}, 1);
+    EXPECT_EQ(db.LastSid(), 4);
+    db.Delete(4);
+    EXPECT_EQ(db.LastSid(), 3);
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 
 namespace gauge {
 
-class TestDatabase;
+class MeasurementDatabase;
 
-class TestListModel : public QSqlQueryModel {
+class MeasurementListModel : public QSqlQueryModel {
 public:
-    TestListModel(const TestDatabase& database, QObject* parent = nullptr);
+    MeasurementListModel(const MeasurementDatabase& database, QObject* parent = nullptr);
 
     // Reads the list again, after a save or a deletion. Raises DatabaseError.
     void Refresh();
@@ -19,7 +19,7 @@ public:
     std::optional<qint64> SidAt(int row) const;
 
 private:
-    const TestDatabase& FDatabase;
+    const MeasurementDatabase& FDatabase;
 };
 
 } // namespace gauge

@@ -10,11 +10,11 @@ class QTableView;
 
 namespace gauge {
 
-class TestListModel;
+class MeasurementListModel;
 
-class TestListSelection {
+class MeasurementListSelection {
 public:
-    TestListSelection(TestListModel& model, QTableView& grid);
+    MeasurementListSelection(MeasurementListModel& model, QTableView& grid);
 
     std::optional<qint64> SID() const;
     // Reads the list again (after a save or a deletion) and puts the current row on `row`, or
@@ -26,7 +26,7 @@ public:
     int CurrentRow() const;
 
 private:
-    TestListModel& FModel;
+    MeasurementListModel& FModel;
     QTableView& FGrid;
 };
 

@@ -14,19 +14,19 @@ namespace gauge {
 class ErrorDisplay;
 class MessageBoxes;
 
-class NewTestDialog : public QDialog {
+class NewMeasurementDialog : public QDialog {
     Q_OBJECT
 public:
-    NewTestDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget* parent = nullptr);
+    NewMeasurementDialog(MessageBoxes& boxes, ErrorDisplay& errors, QWidget* parent = nullptr);
 
     // Called by OK with every box filled; may raise (a limit that is not a number, say).
     void SetConfirmHook(std::function<void()> hook) { FConfirmHook = std::move(hook); }
     // Empties the three input boxes, before the dialog is shown for a new test.
     void ClearInputs();
 
-    QString 名称() const;
-    QString 批次() const;
-    QString 描述() const;
+    QString Name() const;
+    QString Batch() const;
+    QString Description() const;
 
 private:
     void RzBitBtn1Click();
@@ -34,9 +34,9 @@ private:
     MessageBoxes& FBoxes;
     ErrorDisplay& FErrors;
     std::function<void()> FConfirmHook;
-    QLineEdit* F名称框;
-    QLineEdit* F批次框;
-    QLineEdit* F描述框;
+    QLineEdit* FNameBox;
+    QLineEdit* FBatchBox;
+    QLineEdit* FDescriptionBox;
 };
 
 } // namespace gauge
