@@ -7,13 +7,13 @@
 //
 //   bench_gauge_app [SECONDS]   (default 60 per run)
 
-#include "curve_chart.h"
-#include "engine_pump.h"
-#include "error_display.h"
-#include "main_form.h"
-#include "main_window_controls.h"
+#include "chart/curve_chart.h"
+#include "form/main_form.h"
+#include "link/engine_pump.h"
 #include "process_figures.h"
 #include "quelnet/clock_resolution.h"
+#include "ui/error_display.h"
+#include "ui/main_window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>

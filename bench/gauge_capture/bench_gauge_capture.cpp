@@ -11,7 +11,7 @@
 //   bench_gauge_capture [DIRECTORY]   (the database goes into a temporary folder there,
 //                                      default: the current directory)
 
-#include "capture_session.h"
+#include "capture/capture_session.h"
 #include "process_figures.h"
 
 #include <QCoreApplication>

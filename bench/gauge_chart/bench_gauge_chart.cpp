@@ -2,8 +2,8 @@
 // plain channels of a million points each), the cost of one live sample, a replot of 65,535 and
 // of 1,000,000 points, and drawing a stored test of that many rows (set and replot).
 
-#include "curve_chart.h"
-#include "elapsed_time_ticker.h"
+#include "chart/curve_chart.h"
+#include "chart/elapsed_time_ticker.h"
 #include "process_figures.h"
 
 #include <QApplication>

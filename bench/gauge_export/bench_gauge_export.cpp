@@ -7,8 +7,8 @@
 //
 //   bench_gauge_export [ROWS...]   (default 65535 1000000)
 
-#include "export_error.h"
-#include "measurement_export.h"
+#include "exports/export_error.h"
+#include "exports/measurement_export.h"
 #include "process_figures.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 //
 //   bench_gauge_link [SECONDS]   (default 60 per run)
 
-#include "engine_pump.h"
-#include "gauge_link.h"
+#include "link/engine_pump.h"
+#include "link/gauge_link.h"
 #include "process_figures.h"
 #include "quelnet/clock_resolution.h"
 

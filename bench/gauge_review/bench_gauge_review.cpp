@@ -6,10 +6,10 @@
 //
 //   bench_gauge_review [RUNS]   (default 3; each figure is the best of the runs)
 
-#include "measurement_database.h"
-#include "measurement_statistics.h"
-#include "review_data.h"
-#include "statistics_texts.h"
+#include "review/review_data.h"
+#include "stats/measurement_statistics.h"
+#include "stats/statistics_texts.h"
+#include "storage/measurement_database.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // GUI thread, the title, the main form (the test database, the main window and its two
 // dialogs, kept for the whole run), then the event loop.
 
-#include "engine_pump.h"
-#include "gauge_application.h"
-#include "main_form.h"
+#include "form/main_form.h"
+#include "link/engine_pump.h"
 #include "quelnet/clock_resolution.h"
+#include "ui/gauge_application.h"
 
 #include <cstdio>
 #include <optional>

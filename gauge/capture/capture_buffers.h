@@ -3,8 +3,8 @@
 // in two buffers allocated once for the whole run. Time stamps follow the sample number, 0.2 s
 // apart, whatever the real spacing of the gauge's replies was.
 
-#include "measurement.h"
-#include "time_base.h"
+#include "storage/measurement.h"
+#include "time_base/time_base.h"
 
 #include <QString>
 #include <optional>

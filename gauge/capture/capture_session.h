@@ -4,8 +4,8 @@
 // Save writes. The window draws; the session decides. Main thread only.
 
 #include "capture_buffers.h"
-#include "measurement_database.h"
 #include "measurement_state.h"
+#include "storage/measurement_database.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -2,7 +2,7 @@
 // Tick marks for the chart's axes. The time axis holds elapsed time in days (the chart's x unit)
 // and labels it "hh:mm:ss"; the value axis keeps a fixed number of minor ticks.
 
-#include "time_base.h"
+#include "time_base/time_base.h"
 
 #include <QLocale>
 #include <QString>

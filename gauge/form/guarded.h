@@ -2,7 +2,7 @@
 // Handlers are connected through Guarded: what a handler raises is shown by the error display
 // and never reaches Qt's event loop.
 
-#include "error_display.h"
+#include "ui/error_display.h"
 
 #include <utility>
 

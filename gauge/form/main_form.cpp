@@ -1,8 +1,8 @@
 #include "main_form.h"
 
-#include "curve_chart.h"
-#include "main_window_controls.h"
-#include "port_names.h"
+#include "chart/curve_chart.h"
+#include "link/port_names.h"
+#include "ui/main_window_controls.h"
 
 namespace gauge {
 namespace {

@@ -5,21 +5,21 @@
 //
 // Needs quelnet::TEngineScope and an EnginePump on the GUI thread.
 
+#include "capture/capture_session.h"
 #include "capture_handlers.h"
-#include "capture_session.h"
-#include "export_dialog.h"
+#include "exports/dialog/export_dialog.h"
 #include "form_parts.h"
-#include "gauge_link.h"
-#include "main_window.h"
-#include "measurement_database.h"
-#include "measurement_list_model.h"
+#include "link/gauge_link.h"
 #include "measurement_list_selection.h"
-#include "new_measurement_dialog.h"
 #include "readout_handlers.h"
-#include "replay_driver.h"
+#include "review/replay_driver.h"
 #include "review_handlers.h"
-#include "sample_table_model.h"
-#include "statistics_dialog.h"
+#include "storage/measurement_database.h"
+#include "storage/measurement_list_model.h"
+#include "storage/sample_table_model.h"
+#include "ui/main_window.h"
+#include "ui/new_measurement_dialog.h"
+#include "ui/statistics_dialog.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "measurement_list_selection.h"
 
-#include "measurement_list_model.h"
+#include "storage/measurement_list_model.h"
 
 #include <QTableView>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "readout_handlers.h"
 
-#include "capture_session.h"
-#include "curve_chart.h"
-#include "gauge_link.h"
+#include "capture/capture_session.h"
+#include "chart/curve_chart.h"
 #include "guarded.h"
-#include "main_window.h"
-#include "main_window_controls.h"
+#include "link/gauge_link.h"
+#include "ui/main_window.h"
+#include "ui/main_window_controls.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "gauge_link.h"
 
-#include "gauge_protocol.h"
+#include "logic/variant.h"
 #include "port_names.h"
+#include "protocol/gauge_protocol.h"
 #include "quelnet/exception_display.h"
-#include "variant.h"
 
 #include <exception>
 

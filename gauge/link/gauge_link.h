@@ -6,9 +6,9 @@
 //
 // Needs quelnet::TEngineScope and an EnginePump on the GUI thread; lives on that thread.
 
+#include "logic/register_map.h"
 #include "quelnet/modbus_client.h"
 #include "quelnet/modbus_connection.h"
-#include "register_map.h"
 #include "simulated_gauge.h"
 
 #include <QLocale>

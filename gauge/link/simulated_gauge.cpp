@@ -1,6 +1,6 @@
 #include "simulated_gauge.h"
 
-#include "gauge_protocol.h"
+#include "protocol/gauge_protocol.h"
 #include "quelnet/exception_display.h"
 
 namespace gauge {

@@ -5,11 +5,11 @@
 // main-thread queue as the client: its server's worker waits while the GUI thread builds each
 // reply (EnginePump delivers that), and closing either side keeps those calls running.
 
-#include "gauge_model.h"
-#include "gauge_server.h"
-#include "pty_link.h"
 #include "quelnet/modbus_connection.h"
-#include "waveform.h"
+#include "sim/gauge_model.h"
+#include "sim/gauge_server.h"
+#include "sim/pty_link.h"
+#include "sim/waveform.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "display_tables.h"
 
-#include "gauge_protocol.h"
+#include "protocol/gauge_protocol.h"
 #include "variant.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // six values formatted with the user's locale settings. Pure logic; the main window owns one
 // instance and copies the texts into its labels.
 
-#include "gauge_protocol.h"
+#include "protocol/gauge_protocol.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "review_data.h"
 
-#include "stored_number.h"
+#include "stats/stored_number.h"
 
 #include <algorithm>
 #include <limits>

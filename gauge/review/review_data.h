@@ -9,10 +9,10 @@
 //   chart.DrawMeasurement(x, Readings, Header.UpperLimit, Header.LowerLimit);
 // Redraw hands it to a ReplayDriver instead of the last call.
 
-#include "measurement_database.h"
-#include "measurement_statistics.h"
 #include "review_scale.h"
-#include "statistics_texts.h"
+#include "stats/measurement_statistics.h"
+#include "stats/statistics_texts.h"
+#include "storage/measurement_database.h"
 
 #include <QLocale>
 #include <QString>

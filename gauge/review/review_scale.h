@@ -2,7 +2,7 @@
 // The axes of a reviewed test. x is in days, as on the live chart: a row lies at its stored
 // elapsed time, the live samples 0.2 s apart.
 
-#include "time_base.h"
+#include "time_base/time_base.h"
 
 #include <QtGlobal>
 #include <span>

@@ -4,7 +4,7 @@
 // holding registers it publishes. Values are kept in the family's base unit (N.m for the torque
 // meter, N for the spring tester) and shown in the unit of the current unit index.
 
-#include "gauge_protocol.h"
+#include "protocol/gauge_protocol.h"
 
 #include <cstdint>
 #include <string>

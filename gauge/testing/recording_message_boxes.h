@@ -3,7 +3,7 @@
 // asked on and answers at once, with the default button (Enter) unless told otherwise. A box
 // can be kept "open" for a moment, as a modal loop would, while other events are handled.
 
-#include "message_boxes.h"
+#include "ui/message_boxes.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "gauge_protocol.h"
 #include "led_display.h"
 #include "main_window_controls.h"
 #include "main_window_layout.h"
+#include "protocol/gauge_protocol.h"
 #include "ui_widgets.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "main_window.h"
 
+#include "logic/register_map.h"
+#include "logic/variant.h"
 #include "main_window_layout.h"
 #include "messages.h"
-#include "register_map.h"
-#include "variant.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 // test-list buttons' timer, the close question); every click that needs a layer below is a
 // signal for the code that wires the layers in.
 
+#include "capture/measurement_state.h"
 #include "main_window_controls.h"
-#include "measurement_state.h"
 #include "message_boxes.h"
 
 #include <QWidget>

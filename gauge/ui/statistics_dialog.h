@@ -2,7 +2,7 @@
 // "Statistaics": the figures of the selected test in two columns of cells. Created once and
 // kept, so the cells hold the figures of the last computation between showings.
 
-#include "statistics_texts.h"
+#include "stats/statistics_texts.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 // Decodes one 18-register reply of the gauge and prints what the main window would show, with
 // the user's locale settings. The gauge family is the one this program was built for.
 
-#include "register_map.h"
-#include "variant.h"
+#include "logic/register_map.h"
+#include "logic/variant.h"
 
 #include <array>
 #include <charconv>

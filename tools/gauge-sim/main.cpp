@@ -3,14 +3,14 @@
 
 #include "baud_rate.h"
 #include "exit_status.h"
-#include "gauge_model.h"
-#include "gauge_server.h"
-#include "pty_link.h"
 #include "quelnet/clock_resolution.h"
 #include "quelnet/main_thread_queue.h"
 #include "quelnet/modbus_connection.h"
+#include "sim/gauge_model.h"
+#include "sim/gauge_server.h"
+#include "sim/pty_link.h"
+#include "sim/waveform.h"
 #include "sim_options.h"
-#include "waveform.h"
 
 #include <chrono>
 #include <csignal>

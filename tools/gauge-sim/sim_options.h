@@ -1,8 +1,8 @@
 #pragma once
 // The simulator's command line.
 
-#include "gauge_model.h"
 #include "quelnet/modbus_types.h"
+#include "sim/gauge_model.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 // The capture session without a window: the New dialog's OK, the sample step and its time
 // base, and Save into a real database file read back by Python's sqlite3.
-#include "capture_session.h"
-#include "number_text.h"
-#include "qstring_printer.h"
-#include "sqlite_reader.h"
+#include "capture/capture_session.h"
+#include "capture/number_text.h"
+#include "storage/tests/qstring_printer.h"
+#include "storage/tests/sqlite_reader.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The state table of a test, button by button: what each state shows, and which clicks each
 // state takes and where they lead.
-#include "capture_session.h"
-#include "qstring_printer.h"
+#include "capture/capture_session.h"
+#include "storage/tests/qstring_printer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Display texts back to numbers with the user's locale.
-#include "number_text.h"
+#include "capture/number_text.h"
 
 #include <gtest/gtest.h>
 

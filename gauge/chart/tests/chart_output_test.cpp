@@ -1,6 +1,6 @@
+#include "chart/curve_chart.h"
+#include "chart/elapsed_time_ticker.h"
 #include "chart_test_support.h"
-#include "curve_chart.h"
-#include "elapsed_time_ticker.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "chart/elapsed_time_ticker.h"
 #include "chart_test_support.h"
-#include "elapsed_time_ticker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A test recorded through the window: New, the dialog's OK, Start, samples, Pause and Continue,
 // Stop and Save, and the file read back by Python's sqlite3.
-#include "curve_chart.h"
+#include "chart/curve_chart.h"
 #include "main_form_fixture.h"
-#include "main_window_controls.h"
+#include "ui/main_window_controls.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "main_form_fixture.h"
 
-#include "main_window_controls.h"
+#include "ui/main_window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // The main form on the offscreen platform in a temporary working directory, with the engine and
 // its pump, its message boxes answered by a recording stand-in and errors shown through them.
 
-#include "engine_pump.h"
-#include "error_display.h"
-#include "main_form.h"
+#include "form/main_form.h"
+#include "link/engine_pump.h"
 #include "quelnet/clock_resolution.h"
-#include "recording_message_boxes.h"
+#include "testing/recording_message_boxes.h"
+#include "ui/error_display.h"
 
 #include <QLocale>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // Going online and offline, the remote keys, a port that does not open, a lost line and the
 // close question, through the window's buttons.
+#include "link/simulated_gauge.h"
+#include "logic/variant.h"
 #include "main_form_fixture.h"
-#include "main_window_controls.h"
-#include "simulated_gauge.h"
-#include "variant.h"
+#include "ui/main_window_controls.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Stored tests through the window: View Graph, Redraw, View data, Statistaics, Save as, Print
 // and Delte.
-#include "curve_chart.h"
-#include "export_dialog.h"
+#include "chart/curve_chart.h"
+#include "exports/dialog/export_dialog.h"
 #include "main_form_fixture.h"
-#include "main_window_controls.h"
-#include "measurement_database.h"
+#include "storage/measurement_database.h"
+#include "ui/main_window_controls.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "engine_pump.h"
+#include "link/engine_pump.h"
 #include "quelnet/clock_resolution.h"
 #include "quelnet/main_thread_queue.h"
 

@@ -1,7 +1,7 @@
 // The link online against a simulated gauge: the command-line gauge-sim over a pseudo-terminal
 // pair, and the one the link starts inside the application for "Simulated gauge".
-#include "gauge_protocol.h"
 #include "link_test_support.h"
+#include "protocol/gauge_protocol.h"
 
 #include <QSignalSpy>
 #include <QTest>

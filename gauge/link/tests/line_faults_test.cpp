@@ -1,7 +1,7 @@
 // What the link does when the gauge does not answer, answers with an exception, cannot be
 // opened or goes away, and that it can always be destroyed.
-#include "gauge_protocol.h"
 #include "link_test_support.h"
+#include "protocol/gauge_protocol.h"
 #include "quelnet/main_thread_queue.h"
 #include "quelnet/quelnet_error.h"
 

@@ -1,8 +1,8 @@
 #include "link_test_support.h"
 
+#include "logic/variant.h"
 #include "quelnet/exception_display.h"
 #include "quelnet/modbus_client.h"
-#include "variant.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // the link talks to over pseudo-terminals (gauge-sim, and modbus-serial behind a socat pair),
 // and a fixture with the engine, its pump and a counting error display.
 
-#include "engine_pump.h"
-#include "gauge_link.h"
+#include "link/engine_pump.h"
+#include "link/gauge_link.h"
 #include "quelnet/clock_resolution.h"
 
 #include <QLocale>

@@ -1,10 +1,10 @@
 // The simulated gauge and the register map read the gauge's Modbus map from one description:
 // what the one publishes, the other decodes, for every capacity and every unit of the family.
 // The expected texts come from the gauge's tables as written down here, not from either side.
-#include "gauge_model.h"
 #include "link_test_support.h"
-#include "register_map.h"
-#include "variant.h"
+#include "logic/register_map.h"
+#include "logic/variant.h"
+#include "sim/gauge_model.h"
 
 #include <array>
 #include <string_view>

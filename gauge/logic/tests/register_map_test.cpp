@@ -1,6 +1,6 @@
-#include "display_tables.h"
-#include "register_map.h"
-#include "variant.h"
+#include "logic/display_tables.h"
+#include "logic/register_map.h"
+#include "logic/variant.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
 // Redraw's replay on the event loop: every row once and in order, one per interval, and the
 // ways a replay ends.
-#include "replay_driver.h"
+#include "review/replay_driver.h"
 #include "stored_measurements.h"
 
 #include <QElapsedTimer>

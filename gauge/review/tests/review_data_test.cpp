@@ -1,6 +1,6 @@
 // Reading stored tests for review from real "db.mdb" files: the statistics dialog's cells, the
 // points and the axes.
-#include "review_data.h"
+#include "review/review_data.h"
 #include "stored_measurements.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The review's axes from the stored upper limit, and where that gives no room.
-#include "review_scale.h"
+#include "review/review_scale.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -2,7 +2,7 @@
 // Stored tests for the review's tests: whole tests written into a real "db.mdb" by the
 // application's own save, and files written by Python's sqlite3.
 
-#include "measurement_database.h"
+#include "storage/measurement_database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // The simulated gauge's registers and keys.
-#include "gauge_model.h"
+#include "sim/gauge_model.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The simulator's live reading: pushes and releases that look like an operator's.
-#include "waveform.h"
+#include "sim/waveform.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The figures of a test in one pass against the walks over its rows, their texts under a
 // decimal point and a decimal comma, and the reading of stored number texts.
-#include "statistics_texts.h"
-#include "stored_number.h"
+#include "stats/statistics_texts.h"
+#include "stats/stored_number.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

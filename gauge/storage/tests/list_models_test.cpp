@@ -1,7 +1,7 @@
 // The models behind the test-list grid and the data grid.
-#include "measurement_list_model.h"
-#include "sample_table_model.h"
 #include "sqlite_reader.h"
+#include "storage/measurement_list_model.h"
+#include "storage/sample_table_model.h"
 #include "storage_fixture.h"
 
 namespace gauge::testing {

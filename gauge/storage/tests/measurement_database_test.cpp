@@ -1,6 +1,6 @@
 // Saving, reading, filtering and deleting tests, each result read back by Python's sqlite3.
-#include "sample_table_model.h"
 #include "sqlite_reader.h"
+#include "storage/sample_table_model.h"
 #include "storage_fixture.h"
 
 #include <functional>

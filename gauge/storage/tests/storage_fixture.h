@@ -1,8 +1,8 @@
 #pragma once
 // A database file in a temporary directory, and tests made up for saving into it.
 
-#include "measurement_database.h"
 #include "qstring_printer.h"
+#include "storage/measurement_database.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

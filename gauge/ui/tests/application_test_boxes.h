@@ -1,7 +1,7 @@
 #pragma once
 // The message boxes of the GaugeApplication under test.
 
-#include "recording_message_boxes.h"
+#include "testing/recording_message_boxes.h"
 
 namespace gauge::testing {
 

@@ -2,7 +2,7 @@
 // whose message boxes are answered by a recording stand-in.
 
 #include "application_test_boxes.h"
-#include "gauge_application.h"
+#include "ui/gauge_application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The error display: one box at a time on the GUI thread, a flood of one text shown once.
 
-#include "error_display.h"
 #include "quelnet/exception_display.h"
 #include "quelnet/quelnet_error.h"
-#include "recording_message_boxes.h"
+#include "testing/recording_message_boxes.h"
+#include "ui/error_display.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 // the engine's errors reach the same display.
 
 #include "application_test_boxes.h"
-#include "gauge_application.h"
 #include "quelnet/exception_display.h"
 #include "quelnet/quelnet_error.h"
+#include "ui/gauge_application.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 // What the main window does by itself: online and test button states, the readout's texts,
 // Timer1, the popup menu, the signals of its buttons and the close question.
 
+#include "logic/register_map.h"
 #include "main_window_fixture.h"
-#include "register_map.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // The main window shown on the offscreen platform, its message boxes answered by a stand-in,
 // and ways to find its components by name.
 
-#include "main_window.h"
-#include "recording_message_boxes.h"
+#include "testing/recording_message_boxes.h"
+#include "ui/main_window.h"
 
 #include <QPushButton>
 #include <QTest>

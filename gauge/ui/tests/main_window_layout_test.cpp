@@ -1,8 +1,8 @@
 // The main window as designed: components with their names, captions, Tags, initial states
 // and fixed sizes; the unit panel over the chart's corner wherever the chart goes.
 
+#include "logic/variant.h"
 #include "main_window_fixture.h"
-#include "variant.h"
 
 #include <QComboBox>
 #include <QFontInfo>

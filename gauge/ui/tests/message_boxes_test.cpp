@@ -1,8 +1,8 @@
 // The program's own message boxes: a real QMessageBox with the request's text, caption, icon
 // and default button, answered here from a timer as an operator would.
 
-#include "message_boxes.h"
-#include "messages.h"
+#include "ui/message_boxes.h"
+#include "ui/messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The New-test dialog: its boxes and captions, the message for an empty box, and OK handing
 // over to the window's hook.
 
-#include "error_display.h"
-#include "new_measurement_dialog.h"
-#include "recording_message_boxes.h"
+#include "testing/recording_message_boxes.h"
+#include "ui/error_display.h"
+#include "ui/new_measurement_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The statistics dialog: its cells where the operator knows them, the values set, Close.
 
-#include "statistics_dialog.h"
+#include "ui/statistics_dialog.h"
 
 #include <QFontInfo>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The whole path of a test without the window: the simulated gauge's registers decoded as this
 // gauge family's display shows them, New, Start, samples, Pause and Continue, a unit changed on
 // the gauge, Stop and Save; then the file as Python's sqlite3 reads it.
-#include "capture_session.h"
-#include "gauge_model.h"
-#include "number_text.h"
-#include "qstring_printer.h"
-#include "register_map.h"
-#include "sqlite_reader.h"
-#include "variant.h"
+#include "capture/capture_session.h"
+#include "capture/number_text.h"
+#include "logic/register_map.h"
+#include "logic/variant.h"
+#include "sim/gauge_model.h"
+#include "storage/tests/qstring_printer.h"
+#include "storage/tests/sqlite_reader.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

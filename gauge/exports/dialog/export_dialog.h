@@ -1,0 +1,97 @@
+#pragma once
+// The export dialog: the operator picks a format, a file, the columns and their order, edits
+// the format settings and the header lines, and exports with a progress bar and a working
+// Cancel. The export runs on a thread of its own; errors are shown in the dialog in its own
+// words.
+//
+// The window, for each export: ClearHeaderLines(), AddHeaderLine(batch), SetSheetTitle(name),
+// SetSource(database, SID), SetChartPainter(...) for the PDF report, then exec().
+
+#include "exports/export_runner.h"
+#include "file_page.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace gauge {
+
+class ColumnList;
+class ExportSettingsForm;
+
+class ExportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Asks for the file to write; returns "" when the operator gives up. By default a save
+    // dialog, which itself asks before replacing a file.
+    using FileChooser =
+        std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
+    // Asks a yes-or-no question; by default a message box.
+    using Question = std::function<bool(QWidget* parent, const QString& text)>;
+
+    explicit ExportDialog(QWidget* parent = nullptr);
+    ~ExportDialog() override;
+
+    void ClearHeaderLines();
+    void AddHeaderLine(const QString& line);
+    QStringList HeaderLines() const;
+    void SetSheetTitle(const QString& title);
+    QString SheetTitle() const;
+    // The test to export. Reads its name and sample count here; the export itself reads the
+    // file through a connection of its own.
+    void SetSource(const MeasurementDatabase& database, qint64 SID);
+    void SetChartPainter(ChartPainter painter);
+    // The locale the database's texts were stored in; the user's by default.
+    void SetStoredLocale(const QLocale& locale);
+
+    void SetFileChooser(FileChooser chooser);
+    void SetQuestion(Question question);
+
+    bool IsExporting() const { return FRunner->IsRunning(); }
+    // What the Export button does.
+    void Export();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const ExportFormatInfo& CurrentFormat() const;
+    void FormatChanged();
+    void Progressed(qint64 done, qint64 total);
+    void Finished(bool written, qint64 rows, const QString& error);
+    void SetBusy(bool busy);
+    enum class Tone { Plain, Warning, Error };
+    void Say(const QString& text, Tone tone);
+
+    QListWidget* FFormatList;
+    QLabel* FSource;
+    QTabWidget* FPages;
+    ExportFilePage* FFilePage;
+    ColumnList* FColumns;
+    ExportSettingsForm* FSettings;
+    QLabel* FMessage;
+    QProgressBar* FProgress;
+    QPushButton* FExportButton;
+    QPushButton* FCancelButton;
+
+    ExportRunner* FRunner;
+    Question FQuestion;
+    ChartPainter FChart;
+    QLocale FStoredLocale;
+    QString FDatabase;
+    qint64 FSID = 0;
+    QString FMeasurementName;
+    qint64 FRows = -1; // unknown
+    QString FTarget;   // the file being written
+    bool FClosePending = false;
+};
+
+} // namespace gauge

@@ -1,0 +1,73 @@
+#pragma once
+// What the export tests share: a test database in a temporary folder and the independent
+// programs that read the exported files back.
+
+#include "exports/measurement_export.h"
+#include "storage/measurement_database.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+// Failed expectations show strings as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace gauge::testing {
+
+// A stored test as a test writes it.
+struct StoredMeasurement {
+    qint64 SID = 1;
+    QString Name = QStringLiteral("Spring 5N");
+    QString Batch = QStringLiteral("B-01");
+    QString Unit = QStringLiteral("N");
+    double UpperLimit = 6;
+    double LowerLimit = 4;
+    QString Description = QStringLiteral("Return spring, lot 7");
+    QStringList Readings = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
+                            QStringLiteral("3.000")};
+};
+
+// A database in a folder of its own, removed with it.
+class ExportFixture {
+public:
+    explicit ExportFixture(const QLocale& locale = QLocale::c());
+
+    MeasurementDatabase& Db() { return *FDb; }
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+    // Saves `test`, its samples 0.2 s apart.
+    void Save(const StoredMeasurement& test);
+    // Saves a test of `count` readings "12.345", "12.346", ...
+    void SaveLong(qint64 SID, qint64 count);
+
+    // An export job for `format` to the file `name` in the folder, with the test's header line
+    // and sheet title as the window sets them.
+    ExportJob Job(ExportFormat format, const QString& name,
+                  const StoredMeasurement& test = {}) const;
+    // Exports test SID; fails the test on an error.
+    ExportResult Export(qint64 SID, const ExportJob& job);
+
+private:
+    QTemporaryDir FDir;
+    QLocale FLocale;
+    std::unique_ptr<MeasurementDatabase> FDb;
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program to its end (a minute at most) with UTF-8 output.
+ProgramRun RunProgram(const QString& program, const QStringList& arguments);
+// Runs a Python snippet with /usr/bin/python3; sys.argv[1:] are `arguments`. Returns its
+// output, failing the test when it fails.
+QString Python(const QString& code, const QStringList& arguments = {});
+
+// The files a folder holds, hidden ones included.
+QStringList FilesIn(const QString& folder);
+
+} // namespace gauge::testing
