@@ -35,9 +35,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Answers every box with its default button and counts them; none is expected.
-class SilentBoxes : public gauge::MessageBoxes {
+class SilentBoxes : public gauge::ui::MessageBoxes {
 public:
-    QMessageBox::StandardButton Ask(QWidget*, const gauge::MessageBoxRequest& request) override {
+    QMessageBox::StandardButton Ask(QWidget*,
+                                    const gauge::ui::MessageBoxRequest& request) override {
         std::fprintf(stderr, "box: %s\n", qPrintable(request.Text));
         return request.DefaultButton;
     }
@@ -54,20 +55,21 @@ struct Figures {
 
 class Measure {
 public:
-    explicit Measure(gauge::MainForm& form) : FForm(form) {
+    explicit Measure(gauge::form::MainForm& form) : FForm(form) {
         // The worker's receive end, on the worker thread.
         form.Link().Connection().OnPreprocessIncomingFrame = [this](quelnet::TModbusConnection&,
                                                                     std::uint8_t*, int, int&) {
             FArrived.store(Clock::now().time_since_epoch().count());
         };
         // Connected after the form's own handler: the labels show the reply by now.
-        QObject::connect(&form.Link(), &gauge::GaugeLink::replyDecoded, &form.Window(), [this] {
-            if (!FRunning)
-                return;
-            const Clock::time_point arrived{Clock::duration(FArrived.load())};
-            FLatencies.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - arrived).count());
-        });
+        QObject::connect(
+            &form.Link(), &gauge::link::GaugeLink::replyDecoded, &form.Window(), [this] {
+                if (!FRunning)
+                    return;
+                const Clock::time_point arrived{Clock::duration(FArrived.load())};
+                FLatencies.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - arrived).count());
+            });
         QObject::connect(&form.Chart(), &QCustomPlot::beforeReplot,
                          [this] { FReplotStart = bench::ThreadCpuMs(); });
         QObject::connect(&form.Chart(), &QCustomPlot::afterReplot, [this] {
@@ -100,7 +102,7 @@ public:
     }
 
 private:
-    gauge::MainForm& FForm;
+    gauge::form::MainForm& FForm;
     std::atomic<Clock::rep> FArrived{0};
     std::vector<double> FLatencies;
     double FReplotStart = 0;
@@ -123,17 +125,17 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     quelnet::TEngineScope engine;
-    gauge::EnginePump pump;
+    gauge::link::EnginePump pump;
     SilentBoxes boxes;
-    gauge::ErrorDisplay errors(boxes);
+    gauge::ui::ErrorDisplay errors(boxes);
     errors.RouteEngineErrors();
     QTemporaryDir directory;
-    gauge::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
+    gauge::form::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
     form.Window().show();
     std::printf("before going online: RSS %.1f MiB\n", bench::ResidentMiB());
 
     Measure measure(form);
-    const gauge::MainWindowControls& c = form.Window().Controls();
+    const gauge::ui::MainWindowControls& c = form.Window().Controls();
     c.ComComboBox1->setEditText(QStringLiteral("Simulated gauge"));
     c.OnlineButton->click();
     if (!QTest::qWaitFor([&] { return !c.ModelDisplay->text().isEmpty(); }, 10000)) {

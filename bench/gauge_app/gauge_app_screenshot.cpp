@@ -22,9 +22,10 @@
 
 namespace {
 
-class SilentBoxes : public gauge::MessageBoxes {
+class SilentBoxes : public gauge::ui::MessageBoxes {
 public:
-    QMessageBox::StandardButton Ask(QWidget*, const gauge::MessageBoxRequest& request) override {
+    QMessageBox::StandardButton Ask(QWidget*,
+                                    const gauge::ui::MessageBoxRequest& request) override {
         return request.DefaultButton;
     }
 };
@@ -39,15 +40,15 @@ int main(int argc, char** argv) {
     }
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     quelnet::TEngineScope engine;
-    gauge::EnginePump pump;
+    gauge::link::EnginePump pump;
     SilentBoxes boxes;
-    gauge::ErrorDisplay errors(boxes);
+    gauge::ui::ErrorDisplay errors(boxes);
     QTemporaryDir directory;
-    gauge::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
+    gauge::form::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
     form.Window().show();
     (void)QTest::qWaitForWindowExposed(&form.Window());
 
-    const gauge::MainWindowControls& c = form.Window().Controls();
+    const gauge::ui::MainWindowControls& c = form.Window().Controls();
     c.ComComboBox1->setEditText(QStringLiteral("Simulated gauge"));
     c.OnlineButton->click();
     if (!QTest::qWaitFor([&] { return !c.ModelDisplay->text().isEmpty(); }, 10000))

@@ -60,7 +60,7 @@ struct StepFigures {
 };
 
 // Takes `count` samples as the reply handler does, each with a new text as the display makes.
-StepFigures Capture(CaptureSession& session, qsizetype count, qint64 lastSID) {
+StepFigures Capture(capture::CaptureSession& session, qsizetype count, qint64 lastSID) {
     const QLocale c(QLocale::C);
     session.ConfirmNew({QStringLiteral("bench"), QStringLiteral("B-1"), QStringLiteral("d")},
                        QStringLiteral("25.00"), lastSID);
@@ -94,7 +94,7 @@ void PrintSteps(const char* what, const StepFigures& figures) {
                     static_cast<double>(figures.microseconds.size()));
 }
 
-void Save(CaptureSession& session, MeasurementDatabase& db) {
+void Save(capture::CaptureSession& session, storage::MeasurementDatabase& db) {
     const qsizetype count = session.SampleCount();
     std::vector<Clock::time_point> marks;
     marks.push_back(Clock::now());
@@ -121,10 +121,10 @@ int main(int argc, char** argv) {
         std::printf("cannot make a folder in %s\n", qPrintable(where));
         return 1;
     }
-    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale(QLocale::C));
+    storage::MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale(QLocale::C));
 
     const double before = bench::ResidentMiB();
-    CaptureSession session{QLocale(QLocale::C)};
+    capture::CaptureSession session{QLocale(QLocale::C)};
     const double allocated = bench::ResidentMiB();
 
     std::printf("test of 65,535 samples\n");
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     Save(session, db);
 
     std::printf("test of 1,000,000 samples (the buffers' end)\n");
-    const StepFigures full = Capture(session, CaptureBuffers::Capacity, 1);
+    const StepFigures full = Capture(session, capture::CaptureBuffers::Capacity, 1);
     const double captured = bench::ResidentMiB();
     PrintSteps("1,000,000 samples", full);
     Save(session, db);

@@ -17,10 +17,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using gauge::CurveChart;
+using gauge::chart::CurveChart;
 
 constexpr int Million = 1000000;
-constexpr double Seconds = 1.0 / gauge::SecondsPerDay;
+constexpr double Seconds = 1.0 / gauge::time_base::SecondsPerDay;
 
 double SampleX(int k) {
     return 0.2 * (k - 1) * Seconds;
@@ -60,7 +60,7 @@ template <typename Work> Cost Median(Work&& work) {
     return {bench::Percentile(wall, 0.5), bench::Percentile(cpu, 0.5)};
 }
 
-void ShowChart(CurveChart& chart) {
+void ShowChart(gauge::chart::CurveChart& chart) {
     chart.resize(1000, 600);
     chart.show();
     QApplication::processEvents();
@@ -69,19 +69,21 @@ void ShowChart(CurveChart& chart) {
 void LiveMemory() {
     const double before = Settled();
     {
-        CurveChart chart;
+        gauge::chart::CurveChart chart;
         ShowChart(chart);
         chart.ResetForMeasurement(10.6);
         for (int k = 1; k <= Million; ++k)
             chart.AddSample(SampleX(k), Reading(k), 10.6, 4.2);
         chart.replot(QCustomPlot::rpImmediateRefresh);
         int limitPoints = 0;
-        for (int c = gauge::UpperPositive; c < static_cast<int>(gauge::ChannelCount); ++c)
+        for (int c = gauge::chart::UpperPositive; c < static_cast<int>(gauge::chart::ChannelCount);
+             ++c)
             limitPoints += chart.graph(c)->data()->size();
         const double after = bench::ResidentMiB();
         std::printf("chart with 1,000,000 live samples: resident %.1f MiB (+%.1f MiB for the "
                     "chart), track %d points, five limit/zero channels %d points together\n",
-                    after, after - before, chart.Graph(gauge::Force)->data()->size(), limitPoints);
+                    after, after - before, chart.Graph(gauge::chart::Force)->data()->size(),
+                    limitPoints);
     }
     const double plainBefore = Settled();
     {
@@ -99,7 +101,7 @@ void LiveMemory() {
 }
 
 void SampleCost() {
-    CurveChart chart;
+    gauge::chart::CurveChart chart;
     ShowChart(chart);
     chart.ResetForMeasurement(10.6);
     std::vector<double> ns;
@@ -134,7 +136,7 @@ StoredMeasurement Rows(int count) {
 
 void Replots(int count) {
     const StoredMeasurement stored = Rows(count);
-    CurveChart chart;
+    gauge::chart::CurveChart chart;
     ShowChart(chart);
     chart.Clear();
     chart.SetYRange(-12.72, 25.44);
@@ -146,7 +148,8 @@ void Replots(int count) {
     });
     const Cost whole = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
     // A live view: the last ten minutes of the test.
-    chart.SetXRange(stored.x.back() - gauge::ClearedXSpan, gauge::ClearedXSpan);
+    chart.SetXRange(stored.x.back() - gauge::time_base::ClearedXSpan,
+                    gauge::time_base::ClearedXSpan);
     const Cost window = Median([&] { chart.replot(QCustomPlot::rpImmediateRefresh); });
     std::printf("%9d points (medians of 7, wall / CPU ms): replot of the whole test %.1f / %.1f, "
                 "of its last 10 minutes %.1f / %.1f; 绘制测试 (set + replot) %.1f / %.1f\n",

@@ -44,8 +44,8 @@ wb.save(sys.argv[3])
 print(time.perf_counter() - start)
 )";
 
-void Store(MeasurementDatabase& db, qint64 SID, qint64 rows) {
-    MeasurementHeader header;
+void Store(storage::MeasurementDatabase& db, qint64 SID, qint64 rows) {
+    storage::MeasurementHeader header;
     header.SID = SID;
     header.Name = QStringLiteral("Long test");
     header.Batch = QStringLiteral("L-1");
@@ -65,13 +65,13 @@ void Store(MeasurementDatabase& db, qint64 SID, qint64 rows) {
 // "refused <peak MB> <why>". The peak is the process's own high-water mark (getrusage would
 // count the parent's memory at the fork).
 int ExportOne(const QStringList& arguments) {
-    const auto format = ExportFormat(arguments[0].toInt());
+    const auto format = exports::ExportFormat(arguments[0].toInt());
     const QString databasePath = arguments[1];
     const qint64 SID = arguments[2].toLongLong();
     const QString target = arguments[3];
     const bool writerAlone = arguments.size() > 4;
-    const MeasurementDatabase db(databasePath, QLocale::c());
-    ExportJob job;
+    const storage::MeasurementDatabase db(databasePath, QLocale::c());
+    exports::ExportJob job;
     job.Format = format;
     job.Target = target;
     job.HeaderLines = QStringList{QStringLiteral("L-1")};
@@ -82,24 +82,24 @@ int ExportOne(const QStringList& arguments) {
     try {
         if (writerAlone) {
             // Past the format's own limit: its writer, without the checks around it.
-            ExportDocument document;
+            exports::ExportDocument document;
             document.Columns = job.Columns;
             document.HeaderLines = job.HeaderLines;
             document.SheetTitle = job.SheetTitle;
             document.Measurement = *db.ReadHeader(SID);
             document.RowCount = db.SampleCount(SID);
-            const std::unique_ptr<ExportWriter> writer = MakeWriter(format);
-            SampleCells cells(job.Columns, job.Locale);
+            const std::unique_ptr<exports::ExportWriter> writer = exports::MakeWriter(format);
+            exports::SampleCells cells(job.Columns, job.Locale);
             writer->Begin(target, document);
-            db.ForEachSample(SID, [&](const SampleRow& row) {
+            db.ForEachSample(SID, [&](const storage::SampleRow& row) {
                 writer->WriteRow(cells.Of(row));
                 return true;
             });
             writer->Finish({});
         } else {
-            ExportMeasurement(db, SID, job);
+            exports::ExportMeasurement(db, SID, job);
         }
-    } catch (const ExportError& error) {
+    } catch (const exports::ExportError& error) {
         std::printf("refused %.0f %s\n", bench::StatusMiB("VmHWM"), error.what());
         return 0;
     }
@@ -137,7 +137,7 @@ void Measure(const QTemporaryDir& dir, const QString& databasePath, qint64 SID, 
     std::printf("\n%lld rows\n", static_cast<long long>(rows));
     std::printf("  %-40s %10s %12s %14s\n", "format", "seconds", "file (MB)", "peak mem (MB)");
     double ourXlsx = 0;
-    for (const ExportFormatInfo& format : ExportFormats()) {
+    for (const exports::ExportFormatInfo& format : exports::ExportFormats()) {
         const QString target = dir.filePath(
             QStringLiteral("out-%1-%2.%3").arg(rows).arg(int(format.Format)).arg(format.Extension));
         const QStringList arguments{QString::number(int(format.Format)), databasePath,
@@ -162,7 +162,7 @@ void Measure(const QTemporaryDir& dir, const QString& databasePath, qint64 SID, 
         const double seconds = figures.value(1).toDouble();
         std::printf("  %-40s %10.2f %12.1f %14.0f\n", qPrintable(name), seconds, Megabytes(target),
                     figures.value(2).toDouble());
-        if (format.Format == ExportFormat::Xlsx)
+        if (format.Format == exports::ExportFormat::Xlsx)
             ourXlsx = seconds;
         QFile::remove(target);
     }
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-export-XXXXXX")));
     const QString databasePath = dir.filePath(QStringLiteral("db.mdb"));
     {
-        MeasurementDatabase db(databasePath, QLocale::c());
+        storage::MeasurementDatabase db(databasePath, QLocale::c());
         for (std::size_t i = 0; i < sizes.size(); ++i)
             Store(db, qint64(i + 1), sizes[i]);
     }

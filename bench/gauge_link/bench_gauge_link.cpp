@@ -34,7 +34,7 @@ double Ms(Clock::duration d) {
 }
 
 void Run(const char* title, const QString& port, int seconds) {
-    gauge::GaugeLink link;
+    gauge::link::GaugeLink link;
     std::atomic<Clock::rep> received = 0;
     std::atomic<Clock::rep> sent = 0;
     // Worker thread: stamps only.
@@ -47,7 +47,7 @@ void Run(const char* title, const QString& port, int seconds) {
     };
     std::vector<double> fromReceive;
     std::vector<double> fromSend;
-    QObject::connect(&link, &gauge::GaugeLink::replyDecoded, [&] {
+    QObject::connect(&link, &gauge::link::GaugeLink::replyDecoded, [&] {
         const Clock::time_point now = Clock::now();
         fromReceive.push_back(Ms(now - Clock::time_point(Clock::duration(received.load()))));
         fromSend.push_back(Ms(now - Clock::time_point(Clock::duration(sent.load()))));
@@ -71,7 +71,7 @@ void Run(const char* title, const QString& port, int seconds) {
 
     std::printf("%s, %.0f s online, %zu replies decoded (%d polls expected)\n", title, wall,
                 fromReceive.size(),
-                static_cast<int>(wall * 1000 / gauge::GaugeLink::PollIntervalMs));
+                static_cast<int>(wall * 1000 / gauge::link::GaugeLink::PollIntervalMs));
     std::printf("  reply at the engine -> replyDecoded: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 bench::Percentile(fromReceive, 0.5), bench::Percentile(fromReceive, 0.99),
                 bench::Percentile(fromReceive, 1.0));
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     quelnet::TEngineScope engine;
-    gauge::EnginePump pump;
+    gauge::link::EnginePump pump;
 
     Run("in-app simulated gauge (its server counted too)", QStringLiteral("Simulated gauge"),
         seconds);

@@ -40,7 +40,7 @@ double BestOf(int runs, const std::function<void()>& work) {
 }
 
 // A test as a capture would save it: readings as the display shows them, 0.2 s apart.
-void SaveMeasurement(MeasurementDatabase& db, qint64 sid, qint64 rows) {
+void SaveMeasurement(storage::MeasurementDatabase& db, qint64 sid, qint64 rows) {
     std::vector<float> times(static_cast<std::size_t>(rows));
     std::vector<QString> readings(static_cast<std::size_t>(rows));
     for (qint64 k = 0; k < rows; ++k) {
@@ -48,7 +48,7 @@ void SaveMeasurement(MeasurementDatabase& db, qint64 sid, qint64 rows) {
         readings[static_cast<std::size_t>(k)] =
             QString::number(((k * 7919) % 20001 - 10000) / 1000.0, 'f', 3);
     }
-    MeasurementHeader header;
+    storage::MeasurementHeader header;
     header.SID = sid;
     header.Unit = QStringLiteral("N");
     header.UpperLimit = 8.5;
@@ -56,32 +56,32 @@ void SaveMeasurement(MeasurementDatabase& db, qint64 sid, qint64 rows) {
     db.Save(header, {times, readings});
 }
 
-void Measure(MeasurementDatabase& db, qint64 sid, qint64 rows, int runs) {
+void Measure(storage::MeasurementDatabase& db, qint64 sid, qint64 rows, int runs) {
     const QLocale locale = QLocale::c();
     const double query = BestOf(runs, [&] {
         qint64 seen = 0;
-        db.ForEachSample(sid, [&](const SampleRow&) { return ++seen > 0; });
+        db.ForEachSample(sid, [&](const storage::SampleRow&) { return ++seen > 0; });
     });
 
-    ReviewData data;
+    review::ReviewData data;
     double longestGap = 0;
     const double read = BestOf(runs, [&] {
         auto last = Clock::now();
-        data = ReadReviewData(db, sid, locale, [&](qint64, qint64) {
+        data = review::ReadReviewData(db, sid, locale, [&](qint64, qint64) {
             const auto now = Clock::now();
             longestGap = std::max(longestGap, Ms(now - last));
             last = now;
         });
     });
 
-    MeasurementStatistics figures;
+    stats::MeasurementStatistics figures;
     const double statistics = BestOf(runs, [&] {
-        StatisticsAccumulator accumulator(data.Header.UpperLimit, data.Header.LowerLimit);
+        stats::StatisticsAccumulator accumulator(data.Header.UpperLimit, data.Header.LowerLimit);
         for (const double reading : data.Readings)
             accumulator.Add(reading);
         figures = accumulator.Result();
-        MakeStatisticsTexts(data.Header.Unit, data.Header.UpperLimit, data.Header.LowerLimit,
-                            figures, locale);
+        stats::MakeStatisticsTexts(data.Header.Unit, data.Header.UpperLimit, data.Header.LowerLimit,
+                                   figures, locale);
     });
 
     std::printf("%9lld rows: query %8.1f ms | read for review (query + conversion + figures) "
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir dir;
-    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
+    storage::MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
     const qint64 sizes[] = {65535, 1000000};
     qint64 sid = 0;
     for (const qint64 rows : sizes) {

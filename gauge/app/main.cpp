@@ -13,7 +13,7 @@
 namespace {
 
 // Errors before the event loop runs stop the program: on stderr and in a box.
-int Refuse(gauge::GaugeApplication& application, const std::exception& error) {
+int Refuse(gauge::ui::GaugeApplication& application, const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     application.Errors().ShowNow(QString::fromUtf8(error.what()));
     return 1;
@@ -22,7 +22,7 @@ int Refuse(gauge::GaugeApplication& application, const std::exception& error) {
 } // namespace
 
 int main(int argc, char** argv) {
-    gauge::GaugeApplication application(argc, argv);
+    gauge::ui::GaugeApplication application(argc, argv);
 
     // A clock too coarse for the line's timing stops the program with the engine's message.
     std::optional<quelnet::TEngineScope> engine;
@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         return Refuse(application, error);
     }
-    gauge::EnginePump pump;
+    gauge::link::EnginePump pump;
 
-    gauge::GaugeApplication::SetTitle();
-    std::optional<gauge::MainForm> form;
+    gauge::ui::GaugeApplication::SetTitle();
+    std::optional<gauge::form::MainForm> form;
     try {
         form.emplace(application.Errors(), application.Boxes());
     } catch (const std::exception& error) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace gauge {
+namespace gauge::capture {
 
 CaptureBuffers::CaptureBuffers()
     : FSeconds(static_cast<std::size_t>(Capacity)), FReadings(static_cast<std::size_t>(Capacity)) {}
@@ -31,9 +31,9 @@ std::optional<double> CaptureBuffers::Min() const {
     return FSampleCount == 0 ? std::nullopt : std::optional(FMin);
 }
 
-CapturedSamples CaptureBuffers::Samples() const {
+storage::CapturedSamples CaptureBuffers::Samples() const {
     const auto count = static_cast<std::size_t>(FSampleCount);
     return {std::span(FSeconds).first(count), std::span(FReadings).first(count)};
 }
 
-} // namespace gauge
+} // namespace gauge::capture

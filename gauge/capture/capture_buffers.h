@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace gauge {
+namespace gauge::capture {
 
 class CaptureBuffers {
 public:
@@ -29,7 +29,7 @@ public:
     bool IsFull() const { return FSampleCount == Capacity; }
     // The elapsed seconds of the sample at `index` (0 for sample 1).
     static double ElapsedSeconds(qsizetype index) {
-        return SampleIntervalSeconds * static_cast<double>(index);
+        return time_base::SampleIntervalSeconds * static_cast<double>(index);
     }
 
     // The extremes of the readings taken, none before the first sample.
@@ -37,7 +37,7 @@ public:
     std::optional<double> Min() const;
 
     // The samples taken, for saving; valid until the next sample or start.
-    CapturedSamples Samples() const;
+    storage::CapturedSamples Samples() const;
 
 private:
     std::vector<float> FSeconds;
@@ -47,4 +47,4 @@ private:
     double FMin = 0.0;
 };
 
-} // namespace gauge
+} // namespace gauge::capture

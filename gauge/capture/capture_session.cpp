@@ -2,7 +2,7 @@
 
 #include "number_text.h"
 
-namespace gauge {
+namespace gauge::capture {
 namespace {
 
 // The limit a label shows, if it shows one.
@@ -109,8 +109,9 @@ std::optional<LivePoint> CaptureSession::TakeSample(const QString& ledText, doub
     return point;
 }
 
-MeasurementHeader CaptureSession::HeaderFor(const ShownTexts& shown, const QString& savedAt) const {
-    MeasurementHeader header;
+storage::MeasurementHeader CaptureSession::HeaderFor(const ShownTexts& shown,
+                                                     const QString& savedAt) const {
+    storage::MeasurementHeader header;
     header.SID = FSID;
     header.Name = FTexts.Name;
     header.Batch = FTexts.Batch;
@@ -124,11 +125,11 @@ MeasurementHeader CaptureSession::HeaderFor(const ShownTexts& shown, const QStri
     return header;
 }
 
-bool CaptureSession::Save(MeasurementDatabase& database, const ShownTexts& shown,
-                          const QDateTime& time, const SaveProgress& progress) {
+bool CaptureSession::Save(storage::MeasurementDatabase& database, const ShownTexts& shown,
+                          const QDateTime& time, const storage::SaveProgress& progress) {
     if (!IsAvailable() || !ButtonsFor(FState).Save)
         return false;
-    const MeasurementHeader header = HeaderFor(shown, database.SavedAtText(time));
+    const storage::MeasurementHeader header = HeaderFor(shown, database.SavedAtText(time));
     FSaving = true;
     emit stateChanged();
     try {
@@ -148,4 +149,4 @@ void CaptureSession::SetState(MeasurementState state) {
     emit stateChanged();
 }
 
-} // namespace gauge
+} // namespace gauge::capture

@@ -13,7 +13,7 @@
 #include <QString>
 #include <optional>
 
-namespace gauge {
+namespace gauge::capture {
 
 // The New dialog's three boxes.
 struct MeasurementTexts {
@@ -63,7 +63,7 @@ public:
     qsizetype SampleCount() const { return FBuffers.SampleCount(); }
     // The x of the next sample on the chart, in days: sample k lies at 0.2 (k - 1) s.
     double AxisClock() const {
-        return CaptureBuffers::ElapsedSeconds(FBuffers.SampleCount()) / SecondsPerDay;
+        return CaptureBuffers::ElapsedSeconds(FBuffers.SampleCount()) / time_base::SecondsPerDay;
     }
 
     // The New dialog's own check: no box may be empty (blanks count as filled).
@@ -97,15 +97,15 @@ public:
     // The list row Save would write now: the unit and limits shown (or, where a label is blank
     // or no number, those of the last good reply) and the extremes of the samples themselves.
     // Raises ConversionError when a limit has no number to fall back on.
-    MeasurementHeader HeaderFor(const ShownTexts& shown, const QString& savedAt) const;
+    storage::MeasurementHeader HeaderFor(const ShownTexts& shown, const QString& savedAt) const;
     // Save, when paused or stopped: writes the test in one transaction and ends it. The state
     // stays until the database has committed; a failure raises DatabaseError or
     // ConversionError and leaves the test as it was, Save enabled, for another try. Progress is
     // reported during the write (so that the window may process events); meanwhile every
     // action is refused.
-    bool Save(MeasurementDatabase& database, const ShownTexts& shown,
+    bool Save(storage::MeasurementDatabase& database, const ShownTexts& shown,
               const QDateTime& time = QDateTime::currentDateTime(),
-              const SaveProgress& progress = {});
+              const storage::SaveProgress& progress = {});
 
 signals:
     // After every change of the state (and of the buttons).
@@ -128,4 +128,4 @@ private:
     std::optional<double> FLastGoodLowerLimit;
 };
 
-} // namespace gauge
+} // namespace gauge::capture

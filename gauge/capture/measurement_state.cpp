@@ -1,6 +1,6 @@
 #include "measurement_state.h"
 
-namespace gauge {
+namespace gauge::capture {
 
 CaptureButtons ButtonsFor(MeasurementState state) {
     const QString newCaption =
@@ -27,4 +27,4 @@ bool IsSampling(MeasurementState state) {
     return state == MeasurementState::Running || state == MeasurementState::Continued;
 }
 
-} // namespace gauge
+} // namespace gauge::capture

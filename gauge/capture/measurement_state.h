@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace gauge {
+namespace gauge::capture {
 
 enum class MeasurementState {
     Idle,      // no test: program start, after Save or "Canel"
@@ -33,4 +33,4 @@ CaptureButtons ButtonsFor(MeasurementState state);
 // Samples are taken in these states.
 bool IsSampling(MeasurementState state);
 
-} // namespace gauge
+} // namespace gauge::capture

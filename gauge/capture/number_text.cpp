@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::capture {
 
 ConversionError::ConversionError(const QString& text)
     : std::runtime_error(
@@ -27,4 +27,4 @@ double ParseDisplayNumber(const QString& text, const QLocale& locale) {
     return value;
 }
 
-} // namespace gauge
+} // namespace gauge::capture

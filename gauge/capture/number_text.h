@@ -6,7 +6,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace gauge {
+namespace gauge::capture {
 
 // A text that is no finite number in the locale.
 class ConversionError : public std::runtime_error {
@@ -23,4 +23,4 @@ double ParseDisplayNumber(const QString& text, const QLocale& locale = QLocale()
 // keeps one, so that no conversion has to copy the locale.
 QLocale NumberLocale(const QLocale& locale);
 
-} // namespace gauge
+} // namespace gauge::capture

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
 // A value that widened the axis keeps a little room beyond it, so a thick line is not cut.
@@ -29,4 +29,4 @@ QCPRange WidenTo(const QCPRange& range, double v) {
     return QCPRange::validRange(wider) ? wider : range;
 }
 
-} // namespace gauge
+} // namespace gauge::chart

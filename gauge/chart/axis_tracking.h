@@ -5,9 +5,9 @@
 
 #include <qcustomplot.h>
 
-namespace gauge {
+namespace gauge::chart {
 
 QCPRange ScrollTo(const QCPRange& range, double x);
 QCPRange WidenTo(const QCPRange& range, double v);
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace gauge {
+namespace gauge::chart {
 
 double Drawable(double v) {
     return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
@@ -34,4 +34,4 @@ void SetLevel(QCPGraphDataContainer& data, double first, double last, double v) 
     data.set(points, true);
 }
 
-} // namespace gauge
+} // namespace gauge::chart

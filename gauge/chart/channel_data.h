@@ -5,7 +5,7 @@
 
 #include <qcustomplot.h>
 
-namespace gauge {
+namespace gauge::chart {
 
 // Drawable value: an infinite value becomes a gap (NaN) like a missing one.
 double Drawable(double v);
@@ -16,4 +16,4 @@ void ExtendOrAppend(QCPGraphDataContainer& data, double x, double v);
 // A constant line at `v` from `first` to `last` (one point when they are equal).
 void SetLevel(QCPGraphDataContainer& data, double first, double last, double v);
 
-} // namespace gauge
+} // namespace gauge::chart

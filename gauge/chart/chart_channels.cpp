@@ -1,6 +1,6 @@
 #include "chart_channels.h"
 
-namespace gauge {
+namespace gauge::chart {
 
 const std::array<ChannelStyle, ChannelCount>& StyleOf() {
     // The upper limit lines have no colour of their own in the form; a light red reads well on
@@ -18,4 +18,4 @@ const std::array<ChannelStyle, ChannelCount>& StyleOf() {
     return styles;
 }
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-namespace gauge {
+namespace gauge::chart {
 
 // The index by which the program addresses a channel.
 enum Channel { Force = 0, UpperPositive, UpperNegative, LowerPositive, LowerNegative, Zero };
@@ -21,4 +21,4 @@ struct ChannelStyle {
 
 const std::array<ChannelStyle, ChannelCount>& StyleOf();
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
 constexpr double OneHour = 1.0 / 24.0; // the span the form starts with
@@ -122,7 +122,7 @@ void CurveChart::Clear() {
         graph->data()->clear();
     FHover->Hide();
     SetXMin(0.0);
-    SetXSpan(ClearedXSpan);
+    SetXSpan(time_base::ClearedXSpan);
 }
 
 void CurveChart::ResetForMeasurement(double upperLimit) {
@@ -265,4 +265,4 @@ void CurveChart::leaveEvent(QEvent* event) {
     QCustomPlot::leaveEvent(event);
 }
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -19,7 +19,7 @@
 class QPrintPreviewDialog;
 class QPrinter;
 
-namespace gauge {
+namespace gauge::chart {
 
 class HoverReadout;
 
@@ -105,4 +105,4 @@ private:
     QString FError;
 };
 
-} // namespace gauge
+} // namespace gauge::chart

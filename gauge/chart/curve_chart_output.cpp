@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-namespace gauge {
+namespace gauge::chart {
 
 bool CurveChart::SaveJpeg(const QString& path) {
     const QImage picture = [this] {
@@ -86,4 +86,4 @@ void CurveChart::PrintPreview(QWidget* parent) {
     delete dialog.data();
 }
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
 struct NiceStep {
@@ -56,27 +56,27 @@ double ElapsedTimeTicker::StepFor(double spanSeconds, int tickCount) {
     for (const NiceStep& step : Steps)
         if (step.seconds >= wanted)
             return step.seconds;
-    const double days = wanted / SecondsPerDay;
+    const double days = wanted / time_base::SecondsPerDay;
     const double magnitude = std::pow(10.0, std::floor(std::log10(days)));
     for (const double mantissa : {1.0, 2.0, 5.0})
         if (mantissa * magnitude >= days)
-            return mantissa * magnitude * SecondsPerDay;
-    return 10.0 * magnitude * SecondsPerDay;
+            return mantissa * magnitude * time_base::SecondsPerDay;
+    return 10.0 * magnitude * time_base::SecondsPerDay;
 }
 
 double ElapsedTimeTicker::getTickStep(const QCPRange& range) {
-    const double step = StepFor(range.size() * SecondsPerDay, mTickCount);
+    const double step = StepFor(range.size() * time_base::SecondsPerDay, mTickCount);
     FDecimals = DecimalsFor(step);
-    return step / SecondsPerDay;
+    return step / time_base::SecondsPerDay;
 }
 
 int ElapsedTimeTicker::getSubTickCount(double tickStep) {
-    const double seconds = tickStep * SecondsPerDay;
+    const double seconds = tickStep * time_base::SecondsPerDay;
     for (const NiceStep& step : Steps)
         if (std::abs(step.seconds - seconds) <= step.seconds * 1e-6)
             return step.minorTicks;
     // Several days: steps of 1 or 5 days split in fifths, of 2 days in halves.
-    return std::abs(getMantissa(seconds / SecondsPerDay) - 2.0) < 1e-6 ? 1 : 4;
+    return std::abs(getMantissa(seconds / time_base::SecondsPerDay) - 2.0) < 1e-6 ? 1 : 4;
 }
 
 QVector<double> ElapsedTimeTicker::createTickVector(double tickStep, const QCPRange& range) {
@@ -92,7 +92,7 @@ QVector<double> ElapsedTimeTicker::createTickVector(double tickStep, const QCPRa
 }
 
 QString ElapsedTimeTicker::getTickLabel(double tick, const QLocale& locale, QChar, int) {
-    return ElapsedTimeText(tick * SecondsPerDay, FDecimals, locale);
+    return ElapsedTimeText(tick * time_base::SecondsPerDay, FDecimals, locale);
 }
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -8,7 +8,7 @@
 #include <QString>
 #include <qcustomplot.h>
 
-namespace gauge {
+namespace gauge::chart {
 
 // "hh:mm:ss" of an elapsed time in seconds, with `decimals` (0 to 3) digits of the second after
 // the locale's decimal point. Hours keep counting past a day; a time before 0 gets a "-".
@@ -44,4 +44,4 @@ private:
     int FMinorTicks;
 };
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
 // The nearest point snaps within this many pixels of the pointer; farther off, the readout
@@ -73,8 +73,8 @@ void HoverReadout::Show(double key, double value, int valueDecimals, bool onCurv
     const QString valueText = valueDecimals < 0
                                   ? FLocale.toString(value, 'f', QLocale::FloatingPointShortest)
                                   : FLocale.toString(value, 'f', valueDecimals);
-    FText->setText(ElapsedTimeText(key * SecondsPerDay, 1, FLocale) + QStringLiteral("  ") +
-                   valueText);
+    FText->setText(ElapsedTimeText(key * time_base::SecondsPerDay, 1, FLocale) +
+                   QStringLiteral("  ") + valueText);
     FText->setVisible(true);
     FMarker->position->setCoords(key, value);
     FMarker->setVisible(onCurve);
@@ -112,4 +112,4 @@ HoverReadout::Suspension::~Suspension() {
     FReadout.FMarker->setVisible(FMarker);
 }
 
-} // namespace gauge
+} // namespace gauge::chart

@@ -9,7 +9,7 @@
 #include <QString>
 #include <qcustomplot.h>
 
-namespace gauge {
+namespace gauge::chart {
 
 class HoverReadout {
 public:
@@ -48,4 +48,4 @@ private:
     QCPItemText* FText;
 };
 
-} // namespace gauge
+} // namespace gauge::chart

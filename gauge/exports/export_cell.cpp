@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 QLocale Strict(QLocale locale) {
@@ -77,7 +77,7 @@ SampleCells::SampleCells(std::span<const ExportColumn> columns, const QLocale& l
     FCells.resize(FFields.size());
 }
 
-std::span<const ExportCell> SampleCells::Of(const SampleRow& row) {
+std::span<const ExportCell> SampleCells::Of(const storage::SampleRow& row) {
     for (std::size_t i = 0; i < FFields.size(); ++i) {
         switch (FFields[i]) {
         case Field::PID:
@@ -122,4 +122,4 @@ QString CellText::StatisticsFigure(double value) const {
     return FStatistics.Format(value, FStatistics.DecimalsOf(value), FDecimalSeparator, QString());
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace gauge {
+namespace gauge::exports {
 
 struct ExportCell {
     enum class Kind { Empty, Integer, Number, Text };
@@ -63,7 +63,7 @@ public:
     // Raises ExportError for no columns or a field the samples do not have.
     SampleCells(std::span<const ExportColumn> columns, const QLocale& locale);
 
-    std::span<const ExportCell> Of(const SampleRow& row);
+    std::span<const ExportCell> Of(const storage::SampleRow& row);
 
 private:
     enum class Field { PID, Time, Reading };
@@ -97,4 +97,4 @@ private:
     QString FGroupSeparator;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

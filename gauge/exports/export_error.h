@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace gauge {
+namespace gauge::exports {
 
 class ExportError : public std::runtime_error {
 public:
@@ -13,4 +13,4 @@ public:
     QString Message() const { return QString::fromStdString(what()); }
 };
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -14,7 +14,7 @@
 #include <array>
 #include <limits>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
@@ -87,4 +87,4 @@ std::unique_ptr<ExportWriter> MakeWriter(ExportFormat format) {
     return std::make_unique<CsvWriter>();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

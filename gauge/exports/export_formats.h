@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-namespace gauge {
+namespace gauge::exports {
 
 enum class ExportFormat { Xlsx, Csv, Text, Html, Xml, Pdf, PdfReport, Odt, Rtf, Sqlite };
 
@@ -28,4 +28,4 @@ qint64 LinesOf(qint64 rows, qsizetype headerLines);
 
 std::unique_ptr<ExportWriter> MakeWriter(ExportFormat format);
 
-} // namespace gauge
+} // namespace gauge::exports

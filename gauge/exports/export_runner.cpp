@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace gauge {
+namespace gauge::exports {
 
 ChartPainter RecordedChart(const ChartPainter& painter, const QSizeF& size) {
     // A picture, not a recording of paint commands: replayed at another resolution, a recorded
@@ -68,7 +68,7 @@ void ExportRunner::Start(const QString& databasePath, qint64 SID, ExportJob job)
             if (!QFileInfo::exists(databasePath))
                 throw ExportError(
                     QStringLiteral("The test database %1 cannot be found.").arg(databasePath));
-            const MeasurementDatabase source(databasePath, job.Locale);
+            const storage::MeasurementDatabase source(databasePath, job.Locale);
             FResult = ExportMeasurement(source, SID, job, progress, &FCancel);
         } catch (const ExportError& error) {
             FError = error.Message();
@@ -92,4 +92,4 @@ void ExportRunner::Finished() {
     emit finished(FResult.Written, FResult.RowCount, FError);
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class ExportRunner : public QObject {
     Q_OBJECT
@@ -50,4 +50,4 @@ private:
 // into a rectangle of `size` when this was called.
 ChartPainter RecordedChart(const ChartPainter& painter, const QSizeF& size);
 
-} // namespace gauge
+} // namespace gauge::exports

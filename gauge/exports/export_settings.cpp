@@ -3,7 +3,7 @@
 #include "export_error.h"
 #include "number_pattern.h"
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 [[noreturn]] void Refuse(const QString& message) {
@@ -52,4 +52,4 @@ void ExportSettings::Validate() const {
     CheckFont(DocumentFont, QStringLiteral("document font"));
 }
 
-} // namespace gauge
+} // namespace gauge::exports

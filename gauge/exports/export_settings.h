@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace gauge {
+namespace gauge::exports {
 
 // How numbers, dates and truth values are written in the text formats.
 struct ValueFormats {
@@ -51,4 +51,4 @@ struct ExportSettings {
     void Validate() const;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

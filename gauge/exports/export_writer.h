@@ -19,7 +19,7 @@
 class QPainter;
 class QRectF;
 
-namespace gauge {
+namespace gauge::exports {
 
 // Paints the chart of the exported test into a rectangle of any painter.
 using ChartPainter = std::function<void(QPainter&, const QRectF&)>;
@@ -30,9 +30,9 @@ struct ExportDocument {
     QStringList HeaderLines; // written above the column titles
     QString SheetTitle;      // the sheet's name in a workbook, the title of a document
     ExportSettings Settings;
-    MeasurementHeader Measurement;
+    storage::MeasurementHeader Measurement;
     qint64 RowCount = 0; // rows that will follow
-    std::optional<MeasurementStatistics>
+    std::optional<stats::MeasurementStatistics>
         Statistics; // given to writers that want it before the rows
     ChartPainter Chart;
     QLocale Locale; // the user's locale, for the texts the database stores in it
@@ -48,7 +48,7 @@ public:
     // Each raises ExportError when the file cannot be written.
     virtual void Begin(const QString& path, const ExportDocument& document) = 0;
     virtual void WriteRow(std::span<const ExportCell> cells) = 0;
-    virtual void Finish(const MeasurementStatistics& statistics) = 0;
+    virtual void Finish(const stats::MeasurementStatistics& statistics) = 0;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

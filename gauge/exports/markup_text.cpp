@@ -3,7 +3,7 @@
 #include <QList>
 #include <algorithm>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 bool AllowedInXml(char32_t c) {
@@ -87,4 +87,4 @@ QString XmlName(const QString& text) {
     return name;
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace gauge {
+namespace gauge::exports {
 
 // Escapes &, <, >, " and ' and drops the characters XML 1.0 does not allow (control characters
 // other than tab and line breaks, lone surrogates, U+FFFE and U+FFFF). In an attribute, line
@@ -14,4 +14,4 @@ QString MarkupEscaped(QStringView text, bool attribute = false);
 // that cannot start with its first character (or starts with "xml") gets "_" in front.
 QString XmlName(const QString& text);
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 // Progress is reported every this many rows.
@@ -24,12 +24,13 @@ bool Cancelled(const std::atomic<bool>* cancel) {
 }
 
 // Reads the test's samples, reporting progress and stopping when cancelled; returns false then.
-bool Walk(const MeasurementDatabase& source, qint64 SID, const std::atomic<bool>* cancel,
-          const std::function<void(const SampleRow&)>& visit, const std::function<void()>& step) {
+bool Walk(const storage::MeasurementDatabase& source, qint64 SID, const std::atomic<bool>* cancel,
+          const std::function<void(const storage::SampleRow&)>& visit,
+          const std::function<void()>& step) {
     bool stopped = false;
     qint64 seen = 0;
     try {
-        source.ForEachSample(SID, [&](const SampleRow& row) {
+        source.ForEachSample(SID, [&](const storage::SampleRow& row) {
             if (Cancelled(cancel)) {
                 stopped = true;
                 return false;
@@ -39,7 +40,7 @@ bool Walk(const MeasurementDatabase& source, qint64 SID, const std::atomic<bool>
                 step();
             return true;
         });
-    } catch (const DatabaseError& error) {
+    } catch (const storage::DatabaseError& error) {
         throw ReadError(QString::fromStdString(error.what()));
     }
     return !stopped;
@@ -47,8 +48,9 @@ bool Walk(const MeasurementDatabase& source, qint64 SID, const std::atomic<bool>
 
 } // namespace
 
-ExportResult ExportMeasurement(const MeasurementDatabase& source, qint64 SID, const ExportJob& job,
-                               const ExportProgress& progress, const std::atomic<bool>* cancel) {
+ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint64 SID,
+                               const ExportJob& job, const ExportProgress& progress,
+                               const std::atomic<bool>* cancel) {
     StagedFile staged(job.Target);
     job.Settings.Validate();
     SampleCells cells(job.Columns, job.Locale);
@@ -56,14 +58,14 @@ ExportResult ExportMeasurement(const MeasurementDatabase& source, qint64 SID, co
 
     ExportDocument document;
     try {
-        const std::optional<MeasurementHeader> header = source.ReadHeader(SID);
+        const std::optional<storage::MeasurementHeader> header = source.ReadHeader(SID);
         if (!header)
             throw ExportError(QStringLiteral("There is nothing to export: test %1 is not in the "
                                              "database.")
                                   .arg(SID));
         document.Measurement = *header;
         document.RowCount = source.SampleCount(SID);
-    } catch (const DatabaseError& error) {
+    } catch (const storage::DatabaseError& error) {
         throw ExportError(QString::fromStdString(error.what()));
     }
     if (document.RowCount == 0)
@@ -92,30 +94,31 @@ ExportResult ExportMeasurement(const MeasurementDatabase& source, qint64 SID, co
         if (progress)
             progress(std::min(done, total), total);
     };
-    auto addReading = [&](StatisticsAccumulator& statistics, const SampleRow& row) {
+    auto addReading = [&](stats::StatisticsAccumulator& statistics, const storage::SampleRow& row) {
         // A reading that is no number ("OL") goes in as NaN: a row of the test, in no figure.
         const std::optional<ExportCell> reading = readNumber(row.Reading);
         statistics.Add(reading ? reading->NumberValue : std::numeric_limits<double>::quiet_NaN());
     };
 
     if (passes == 2) {
-        StatisticsAccumulator first(document.Measurement.UpperLimit,
-                                    document.Measurement.LowerLimit);
+        stats::StatisticsAccumulator first(document.Measurement.UpperLimit,
+                                           document.Measurement.LowerLimit);
         if (!Walk(
-                source, SID, cancel, [&](const SampleRow& row) { addReading(first, row); }, step))
+                source, SID, cancel, [&](const storage::SampleRow& row) { addReading(first, row); },
+                step))
             return {};
         document.Statistics = first.Result();
         done = document.RowCount;
     }
 
-    StatisticsAccumulator statistics(document.Measurement.UpperLimit,
-                                     document.Measurement.LowerLimit);
+    stats::StatisticsAccumulator statistics(document.Measurement.UpperLimit,
+                                            document.Measurement.LowerLimit);
     qint64 rows = 0;
     try {
         writer->Begin(staged.Path(), document);
         if (!Walk(
                 source, SID, cancel,
-                [&](const SampleRow& row) {
+                [&](const storage::SampleRow& row) {
                     writer->WriteRow(cells.Of(row));
                     addReading(statistics, row);
                     ++rows;
@@ -139,4 +142,4 @@ ExportResult ExportMeasurement(const MeasurementDatabase& source, qint64 SID, co
     return {true, rows};
 }
 
-} // namespace gauge
+} // namespace gauge::exports

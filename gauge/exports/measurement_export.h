@@ -8,7 +8,7 @@
 #include <atomic>
 #include <functional>
 
-namespace gauge {
+namespace gauge::exports {
 
 // What to write and where.
 struct ExportJob {
@@ -35,8 +35,8 @@ struct ExportResult {
 // and leaves the destination as it was. Raises ExportError with a message for the operator:
 // no file chosen, a file that cannot be written, no such test, a test without samples, more
 // rows than the format holds, a setting that cannot be used.
-ExportResult ExportMeasurement(const MeasurementDatabase& source, qint64 SID, const ExportJob& job,
-                               const ExportProgress& progress = {},
+ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint64 SID,
+                               const ExportJob& job, const ExportProgress& progress = {},
                                const std::atomic<bool>* cancel = nullptr);
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 // More decimals than a double holds only add noise.
@@ -167,4 +167,4 @@ int DecimalsInText(const QString& text, const QString& decimalPoint, double valu
     return std::min(decimals, MostDecimals);
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace gauge {
+namespace gauge::exports {
 
 class NumberPattern {
 public:
@@ -50,4 +50,4 @@ private:
 // text has an exponent.
 int DecimalsInText(const QString& text, const QString& decimalPoint, double value);
 
-} // namespace gauge
+} // namespace gauge::exports

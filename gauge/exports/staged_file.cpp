@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 QString SystemError() {
@@ -77,4 +77,4 @@ void StagedFile::Commit() {
     FCommitted = true;
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace gauge {
+namespace gauge::exports {
 
 class StagedFile {
 public:
@@ -30,4 +30,4 @@ private:
 // "Cannot write "<file>": <reason>"
 QString CannotWrite(const QString& destination, const QString& reason);
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -2,7 +2,7 @@
 
 #include "export_error.h"
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr qsizetype BufferSize = 1 << 20;
@@ -34,4 +34,4 @@ void TextSink::Close() {
     FFile.close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

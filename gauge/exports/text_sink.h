@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QString>
 
-namespace gauge {
+namespace gauge::exports {
 
 class TextSink {
 public:
@@ -25,4 +25,4 @@ private:
     QByteArray FBuffer;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

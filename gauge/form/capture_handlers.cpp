@@ -17,37 +17,37 @@
 #include <QPushButton>
 #include <functional>
 
-namespace gauge {
+namespace gauge::form {
 namespace {
 
-ShownTexts ShownTextsOf(const MainWindowControls& c) {
+capture::ShownTexts ShownTextsOf(const ui::MainWindowControls& c) {
     return {c.UnitDisplay->text(), c.UpperLimitDisplay->text(), c.LowerLimitDisplay->text()};
 }
 
 } // namespace
 
 CaptureHandlers::CaptureHandlers(FormParts& parts, QObject* parent) : QObject(parent), F(parts) {
-    ErrorDisplay& errors = F.Errors;
-    MainWindow& window = F.Window;
+    ui::ErrorDisplay& errors = F.Errors;
+    ui::MainWindow& window = F.Window;
     const struct {
-        void (MainWindow::*signal)();
+        void (ui::MainWindow::*signal)();
         void (CaptureHandlers::*handler)();
     } buttons[] = {
-        {&MainWindow::newClicked, &CaptureHandlers::NewClick},
-        {&MainWindow::startClicked, &CaptureHandlers::StartClick},
-        {&MainWindow::pauseClicked, &CaptureHandlers::PauseClick},
-        {&MainWindow::stopClicked, &CaptureHandlers::StopClick},
-        {&MainWindow::saveClicked, &CaptureHandlers::SaveClick},
+        {&ui::MainWindow::newClicked, &CaptureHandlers::NewClick},
+        {&ui::MainWindow::startClicked, &CaptureHandlers::StartClick},
+        {&ui::MainWindow::pauseClicked, &CaptureHandlers::PauseClick},
+        {&ui::MainWindow::stopClicked, &CaptureHandlers::StopClick},
+        {&ui::MainWindow::saveClicked, &CaptureHandlers::SaveClick},
     };
     for (const auto& entry : buttons)
         connect(&window, entry.signal, this,
                 Guarded(errors, [this, h = entry.handler] { (this->*h)(); }));
     F.Frm_New.SetConfirmHook([this] { RzBitBtn1Click(); });
-    connect(&F.Session, &CaptureSession::stateChanged, this,
+    connect(&F.Session, &capture::CaptureSession::stateChanged, this,
             [this] { F.Window.ApplyCaptureButtons(F.Session.Buttons()); });
     // Told once the handler that filled the buffers has returned.
     connect(
-        &F.Session, &CaptureSession::captureFull, this,
+        &F.Session, &capture::CaptureSession::captureFull, this,
         [&errors](const QString& message) { errors.Show(message); }, Qt::QueuedConnection);
     F.Window.ApplyCaptureButtons(F.Session.Buttons());
 }
@@ -103,7 +103,7 @@ void CaptureHandlers::SaveClick() {
     if (!saved)
         return;
     F.Selection.Refresh(F.MeasurementList.rowCount());
-    F.Boxes.Ask(&F.Window, messages::SaveOk());
+    F.Boxes.Ask(&F.Window, ui::messages::SaveOk());
 }
 
 void CaptureHandlers::ShowChartUnit() {
@@ -115,4 +115,4 @@ void CaptureHandlers::ResetForMeasurement() {
     F.Chart.ResetForMeasurement(F.Link.Map().UpperLimit());
 }
 
-} // namespace gauge
+} // namespace gauge::form

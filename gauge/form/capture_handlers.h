@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-namespace gauge {
+namespace gauge::form {
 
 class CaptureHandlers : public QObject {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     FormParts& F;
 };
 
-} // namespace gauge
+} // namespace gauge::form

@@ -4,39 +4,60 @@
 
 #include <QLocale>
 
-namespace gauge {
-
+namespace gauge::capture {
 class CaptureSession;
+} // namespace gauge::capture
+
+namespace gauge::chart {
 class CurveChart;
-class ErrorDisplay;
+} // namespace gauge::chart
+
+namespace gauge::exports {
 class ExportDialog;
+} // namespace gauge::exports
+
+namespace gauge::link {
 class GaugeLink;
+} // namespace gauge::link
+
+namespace gauge::review {
+class ReplayDriver;
+} // namespace gauge::review
+
+namespace gauge::storage {
+class MeasurementDatabase;
+class MeasurementListModel;
+class SampleTableModel;
+} // namespace gauge::storage
+
+namespace gauge::ui {
+class ErrorDisplay;
 class MainWindow;
 class MessageBoxes;
 class NewMeasurementDialog;
-class ReplayDriver;
-class SampleTableModel;
 class StatisticsDialog;
-class MeasurementDatabase;
-class MeasurementListModel;
+} // namespace gauge::ui
+
+namespace gauge::form {
+
 class MeasurementListSelection;
 
 struct FormParts {
     QLocale Locale;
-    MessageBoxes& Boxes;
-    ErrorDisplay& Errors;
-    MeasurementDatabase& Database;
-    MeasurementListModel& MeasurementList;
+    ui::MessageBoxes& Boxes;
+    ui::ErrorDisplay& Errors;
+    storage::MeasurementDatabase& Database;
+    storage::MeasurementListModel& MeasurementList;
     MeasurementListSelection& Selection;
-    SampleTableModel& SampleTable;
-    MainWindow& Window;
-    CurveChart& Chart;
-    GaugeLink& Link;
-    CaptureSession& Session;
-    ReplayDriver& Replay;
-    NewMeasurementDialog& Frm_New;
-    StatisticsDialog& Frm_TongJi;
-    ExportDialog& QExport4Dialog1;
+    storage::SampleTableModel& SampleTable;
+    ui::MainWindow& Window;
+    chart::CurveChart& Chart;
+    link::GaugeLink& Link;
+    capture::CaptureSession& Session;
+    review::ReplayDriver& Replay;
+    ui::NewMeasurementDialog& Frm_New;
+    ui::StatisticsDialog& Frm_TongJi;
+    exports::ExportDialog& QExport4Dialog1;
 };
 
-} // namespace gauge
+} // namespace gauge::form

@@ -6,12 +6,12 @@
 
 #include <utility>
 
-namespace gauge {
+namespace gauge::form {
 
-template <typename Handler> auto Guarded(ErrorDisplay& errors, Handler handler) {
+template <typename Handler> auto Guarded(ui::ErrorDisplay& errors, Handler handler) {
     return [&errors, handler = std::move(handler)](auto&&... args) {
         errors.Guard([&] { handler(std::forward<decltype(args)>(args)...); });
     };
 }
 
-} // namespace gauge
+} // namespace gauge::form

@@ -4,18 +4,18 @@
 #include "link/port_names.h"
 #include "ui/main_window_controls.h"
 
-namespace gauge {
+namespace gauge::form {
 namespace {
 
-CurveChart& PutChart(MainWindow& window, const QLocale& locale) {
-    auto* chart = new CurveChart(nullptr, locale);
-    window.SetChart(chart);
-    return *chart;
+chart::CurveChart& PutChart(ui::MainWindow& window, const QLocale& locale) {
+    auto* created = new chart::CurveChart(nullptr, locale);
+    window.SetChart(created);
+    return *created;
 }
 
 } // namespace
 
-MainForm::MainForm(ErrorDisplay& errors, MessageBoxes& boxes, const QString& databasePath,
+MainForm::MainForm(ui::ErrorDisplay& errors, ui::MessageBoxes& boxes, const QString& databasePath,
                    const QLocale& locale)
     : FDatabase(databasePath, locale), FMeasurementList(FDatabase), FSampleTable(FDatabase),
       FSession(locale), FWindow(boxes), FChart(PutChart(FWindow, locale)), FLink(nullptr, locale),
@@ -29,11 +29,11 @@ MainForm::MainForm(ErrorDisplay& errors, MessageBoxes& boxes, const QString& dat
     FWindow.SetMeasurementListModel(&FMeasurementList);
     FWindow.SetSampleModel(&FSampleTable);
     FSelection.Select(0);
-    FWindow.SetPortNames(PortList());
+    FWindow.SetPortNames(link::PortList());
     // Quitting closes the connection (and a simulated gauge with it).
     FWindow.SetCloseHook([this] { FLink.GoOffline(); });
     FChart.Clear();
     FWindow.FormCreate();
 }
 
-} // namespace gauge
+} // namespace gauge::form

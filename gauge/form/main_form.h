@@ -24,51 +24,53 @@
 #include <QLocale>
 #include <QString>
 
-namespace gauge {
-
+namespace gauge::ui {
 class ErrorDisplay;
 class MessageBoxes;
+} // namespace gauge::ui
+
+namespace gauge::form {
 
 class MainForm {
 public:
     // Opens (or creates) the test database first, as the window's design always did; a
     // database that cannot be opened raises DatabaseError and nothing is shown.
-    MainForm(ErrorDisplay& errors, MessageBoxes& boxes,
+    MainForm(ui::ErrorDisplay& errors, ui::MessageBoxes& boxes,
              const QString& databasePath = QStringLiteral("db.mdb"),
              const QLocale& locale = QLocale());
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
 
-    MainWindow& Window() { return FWindow; }
-    CurveChart& Chart() { return FChart; }
-    GaugeLink& Link() { return FLink; }
-    CaptureSession& Session() { return FSession; }
-    MeasurementDatabase& Database() { return FDatabase; }
-    ReplayDriver& Replay() { return FReplay; }
-    NewMeasurementDialog& Frm_New() { return FFrm_New; }
-    StatisticsDialog& Frm_TongJi() { return FFrm_TongJi; }
-    ExportDialog& QExport4Dialog1() { return FQExport4Dialog1; }
+    ui::MainWindow& Window() { return FWindow; }
+    chart::CurveChart& Chart() { return FChart; }
+    link::GaugeLink& Link() { return FLink; }
+    capture::CaptureSession& Session() { return FSession; }
+    storage::MeasurementDatabase& Database() { return FDatabase; }
+    review::ReplayDriver& Replay() { return FReplay; }
+    ui::NewMeasurementDialog& Frm_New() { return FFrm_New; }
+    ui::StatisticsDialog& Frm_TongJi() { return FFrm_TongJi; }
+    exports::ExportDialog& QExport4Dialog1() { return FQExport4Dialog1; }
     ReviewHandlers& Review() { return FReview; }
 
 private:
     // Declared in the order of building; they go in the reverse order, so the link (the engine
     // objects) goes before the window and the models before the database.
-    MeasurementDatabase FDatabase;
-    MeasurementListModel FMeasurementList;
-    SampleTableModel FSampleTable;
-    CaptureSession FSession;
-    ReplayDriver FReplay;
-    MainWindow FWindow;
-    CurveChart& FChart; // owned by the window
-    GaugeLink FLink;
+    storage::MeasurementDatabase FDatabase;
+    storage::MeasurementListModel FMeasurementList;
+    storage::SampleTableModel FSampleTable;
+    capture::CaptureSession FSession;
+    review::ReplayDriver FReplay;
+    ui::MainWindow FWindow;
+    chart::CurveChart& FChart; // owned by the window
+    link::GaugeLink FLink;
     MeasurementListSelection FSelection;
-    NewMeasurementDialog FFrm_New;
-    StatisticsDialog FFrm_TongJi;
-    ExportDialog FQExport4Dialog1;
+    ui::NewMeasurementDialog FFrm_New;
+    ui::StatisticsDialog FFrm_TongJi;
+    exports::ExportDialog FQExport4Dialog1;
     FormParts FParts;
     ReadoutHandlers FReadout;
     CaptureHandlers FCapture;
     ReviewHandlers FReview;
 };
 
-} // namespace gauge
+} // namespace gauge::form

@@ -5,9 +5,10 @@
 #include <QTableView>
 #include <algorithm>
 
-namespace gauge {
+namespace gauge::form {
 
-MeasurementListSelection::MeasurementListSelection(MeasurementListModel& model, QTableView& grid)
+MeasurementListSelection::MeasurementListSelection(storage::MeasurementListModel& model,
+                                                   QTableView& grid)
     : FModel(model), FGrid(grid) {}
 
 std::optional<qint64> MeasurementListSelection::SID() const {
@@ -35,4 +36,4 @@ void MeasurementListSelection::Select(int row) {
     FGrid.scrollTo(index);
 }
 
-} // namespace gauge
+} // namespace gauge::form

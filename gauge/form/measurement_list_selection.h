@@ -8,13 +8,15 @@
 
 class QTableView;
 
-namespace gauge {
-
+namespace gauge::storage {
 class MeasurementListModel;
+} // namespace gauge::storage
+
+namespace gauge::form {
 
 class MeasurementListSelection {
 public:
-    MeasurementListSelection(MeasurementListModel& model, QTableView& grid);
+    MeasurementListSelection(storage::MeasurementListModel& model, QTableView& grid);
 
     std::optional<qint64> SID() const;
     // Reads the list again (after a save or a deletion) and puts the current row on `row`, or
@@ -26,8 +28,8 @@ public:
     int CurrentRow() const;
 
 private:
-    MeasurementListModel& FModel;
+    storage::MeasurementListModel& FModel;
     QTableView& FGrid;
 };
 
-} // namespace gauge
+} // namespace gauge::form

@@ -10,21 +10,21 @@
 #include <QComboBox>
 #include <QLabel>
 
-namespace gauge {
+namespace gauge::form {
 
 ReadoutHandlers::ReadoutHandlers(FormParts& parts, QObject* parent) : QObject(parent), F(parts) {
-    ErrorDisplay& errors = F.Errors;
-    connect(&F.Window, &MainWindow::onlineClicked, this,
+    ui::ErrorDisplay& errors = F.Errors;
+    connect(&F.Window, &ui::MainWindow::onlineClicked, this,
             Guarded(errors, [this] { OnlineClick(); }));
-    connect(&F.Window, &MainWindow::offlineClicked, this,
+    connect(&F.Window, &ui::MainWindow::offlineClicked, this,
             Guarded(errors, [this] { OfflineClick(); }));
-    connect(&F.Window, &MainWindow::keyClicked, this,
+    connect(&F.Window, &ui::MainWindow::keyClicked, this,
             Guarded(errors, [this](quint16 tag) { KeyClick(tag); }));
-    connect(&F.Link, &GaugeLink::replyDecoded, this,
+    connect(&F.Link, &link::GaugeLink::replyDecoded, this,
             Guarded(errors, [this] { ClientHoldingRegistersRead(); }));
     const auto shown = [&errors](const QString& message) { errors.Show(message); };
-    connect(&F.Link, &GaugeLink::lineLost, this, shown);
-    connect(&F.Link, &GaugeLink::errorOccurred, this, shown);
+    connect(&F.Link, &link::GaugeLink::lineLost, this, shown);
+    connect(&F.Link, &link::GaugeLink::errorOccurred, this, shown);
 }
 
 void ReadoutHandlers::OnlineClick() {
@@ -45,13 +45,13 @@ void ReadoutHandlers::KeyClick(std::uint16_t tag) {
 }
 
 void ReadoutHandlers::ClientHoldingRegistersRead() {
-    const RegisterMap& map = F.Link.Map();
+    const logic::RegisterMap& map = F.Link.Map();
     F.Window.ShowTexts(map.Texts());
-    const DisplayTexts& text = map.Texts();
+    const logic::DisplayTexts& text = map.Texts();
     F.Session.NoteReply({text.Unit, text.UpperLimit, text.LowerLimit});
     if (const auto point = F.Session.TakeSample(F.Window.Controls().ReadingDisplay->text(),
                                                 map.UpperLimit(), map.LowerLimit()))
         F.Chart.AddSample(point->x, point->Reading, point->UpperLimit, point->LowerLimit);
 }
 
-} // namespace gauge
+} // namespace gauge::form

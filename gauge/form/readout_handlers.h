@@ -7,7 +7,7 @@
 #include <QObject>
 #include <cstdint>
 
-namespace gauge {
+namespace gauge::form {
 
 class ReadoutHandlers : public QObject {
     Q_OBJECT
@@ -24,4 +24,4 @@ private:
     FormParts& F;
 };
 
-} // namespace gauge
+} // namespace gauge::form

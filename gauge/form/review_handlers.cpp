@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace gauge {
+namespace gauge::form {
 namespace {
 
 // The chart of the PDF report is drawn at this size and scaled onto the page.
@@ -39,20 +39,20 @@ QString ChooseJpegFile(QWidget* parent) {
 
 ReviewHandlers::ReviewHandlers(FormParts& parts, QObject* parent)
     : QObject(parent), F(parts), FChoosePictureFile(ChooseJpegFile) {
-    ErrorDisplay& errors = F.Errors;
-    MainWindow& window = F.Window;
+    ui::ErrorDisplay& errors = F.Errors;
+    ui::MainWindow& window = F.Window;
     const struct {
-        void (MainWindow::*signal)();
+        void (ui::MainWindow::*signal)();
         void (ReviewHandlers::*handler)();
     } commands[] = {
-        {&MainWindow::viewGraphRequested, &ReviewHandlers::ViewGraphClick},
-        {&MainWindow::redrawRequested, &ReviewHandlers::RedrawClick},
-        {&MainWindow::viewDataRequested, &ReviewHandlers::ViewDataClick},
-        {&MainWindow::statisticsRequested, &ReviewHandlers::StatisticsClick},
-        {&MainWindow::exportRequested, &ReviewHandlers::ExportClick},
-        {&MainWindow::deleteRequested, &ReviewHandlers::DeleteClick},
-        {&MainWindow::printClicked, &ReviewHandlers::PrintClick},
-        {&MainWindow::saveAsClicked, &ReviewHandlers::SaveAsClick},
+        {&ui::MainWindow::viewGraphRequested, &ReviewHandlers::ViewGraphClick},
+        {&ui::MainWindow::redrawRequested, &ReviewHandlers::RedrawClick},
+        {&ui::MainWindow::viewDataRequested, &ReviewHandlers::ViewDataClick},
+        {&ui::MainWindow::statisticsRequested, &ReviewHandlers::StatisticsClick},
+        {&ui::MainWindow::exportRequested, &ReviewHandlers::ExportClick},
+        {&ui::MainWindow::deleteRequested, &ReviewHandlers::DeleteClick},
+        {&ui::MainWindow::printClicked, &ReviewHandlers::PrintClick},
+        {&ui::MainWindow::saveAsClicked, &ReviewHandlers::SaveAsClick},
     };
     for (const auto& entry : commands)
         connect(&window, entry.signal, this,
@@ -60,28 +60,28 @@ ReviewHandlers::ReviewHandlers(FormParts& parts, QObject* parent)
 
     // The selected test cannot change while it is replayed.
     QTableView* measurementList = window.Controls().RzDBGrid1;
-    connect(&F.Replay, &ReplayDriver::started, measurementList,
+    connect(&F.Replay, &review::ReplayDriver::started, measurementList,
             [measurementList] { measurementList->setEnabled(false); });
-    connect(&F.Replay, &ReplayDriver::finished, measurementList,
+    connect(&F.Replay, &review::ReplayDriver::finished, measurementList,
             [measurementList] { measurementList->setEnabled(true); });
-    connect(&F.Replay, &ReplayDriver::rowReady, this,
+    connect(&F.Replay, &review::ReplayDriver::rowReady, this,
             [this](double x, double reading, double upperLimit, double lowerLimit) {
                 F.Chart.AddReplayPoint(x, reading, upperLimit, lowerLimit);
             });
 }
 
-std::shared_ptr<const ReviewData> ReviewHandlers::ReadSelected() {
+std::shared_ptr<const review::ReviewData> ReviewHandlers::ReadSelected() {
     const auto SID = F.Selection.SID();
     if (!SID)
         return nullptr;
     WorkProgress progress(&F.Window, QStringLiteral("Reading the test..."));
-    auto data = std::make_shared<ReviewData>(
-        ReadReviewData(F.Database, *SID, F.Locale, std::ref(progress)));
+    auto data = std::make_shared<review::ReviewData>(
+        review::ReadReviewData(F.Database, *SID, F.Locale, std::ref(progress)));
     F.Frm_TongJi.SetValues(data->Texts);
     return data;
 }
 
-void ReviewHandlers::ApplyReviewScale(CurveChart& chart, const ReviewData& data) {
+void ReviewHandlers::ApplyReviewScale(chart::CurveChart& chart, const review::ReviewData& data) {
     chart.Clear();
     chart.SetYSpan(data.Scale.YSpan);
     chart.SetYMin(data.Scale.YMin);
@@ -89,20 +89,20 @@ void ReviewHandlers::ApplyReviewScale(CurveChart& chart, const ReviewData& data)
     chart.SetXMin(data.Scale.XMin);
 }
 
-void ReviewHandlers::ShowCountAndUnit(const ReviewData& data) {
+void ReviewHandlers::ShowCountAndUnit(const review::ReviewData& data) {
     F.Window.Controls().RzEdit2->setText(data.CountText());
     F.Window.Controls().DataUnit->setText(data.UnitText());
 }
 
-void ReviewHandlers::Draw(const ReviewData& data) {
+void ReviewHandlers::Draw(const review::ReviewData& data) {
     ApplyReviewScale(F.Chart, data);
     F.Window.Controls().ChartUnit->setText(data.UnitText());
     F.Chart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
 }
 
 void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const {
-    const ReviewData data = ReadReviewData(F.Database, SID, F.Locale);
-    CurveChart chart(nullptr, F.Locale);
+    const review::ReviewData data = review::ReadReviewData(F.Database, SID, F.Locale);
+    chart::CurveChart chart(nullptr, F.Locale);
     chart.resize(ReportChartSize);
     ApplyReviewScale(chart, data);
     chart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
@@ -152,7 +152,7 @@ void ReviewHandlers::StatisticsClick() {
 void ReviewHandlers::DeleteClick() {
     F.Replay.stop();
     const auto SID = F.Selection.SID();
-    if (!SID || F.Boxes.Ask(&F.Window, messages::DeleteQuestion()) != QMessageBox::Ok)
+    if (!SID || F.Boxes.Ask(&F.Window, ui::messages::DeleteQuestion()) != QMessageBox::Ok)
         return;
     // The data grid lets go of the rows before they go.
     F.SampleTable.Clear();
@@ -168,7 +168,7 @@ void ReviewHandlers::ExportClick() {
     const auto header = F.Database.ReadHeader(*SID);
     if (!header)
         return;
-    ExportDialog& dialog = F.QExport4Dialog1;
+    exports::ExportDialog& dialog = F.QExport4Dialog1;
     dialog.ClearHeaderLines();
     dialog.AddHeaderLine(header->Batch);
     dialog.SetSheetTitle(header->Name);
@@ -191,4 +191,4 @@ void ReviewHandlers::SaveAsClick() {
         throw std::runtime_error(F.Chart.ErrorText().toStdString());
 }
 
-} // namespace gauge
+} // namespace gauge::form

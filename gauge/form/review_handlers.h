@@ -13,10 +13,15 @@ class QPainter;
 class QRectF;
 class QWidget;
 
-namespace gauge {
-
+namespace gauge::chart {
 class CurveChart;
+} // namespace gauge::chart
+
+namespace gauge::review {
 struct ReviewData;
+} // namespace gauge::review
+
+namespace gauge::form {
 
 class ReviewHandlers : public QObject {
     Q_OBJECT
@@ -40,12 +45,12 @@ public:
 
 private:
     // The selected test read once, its figures in the statistics dialog's cells.
-    std::shared_ptr<const ReviewData> ReadSelected();
+    std::shared_ptr<const review::ReviewData> ReadSelected();
     // Clear, then the review scaling.
-    static void ApplyReviewScale(CurveChart& chart, const ReviewData& data);
-    void ShowCountAndUnit(const ReviewData& data);
+    static void ApplyReviewScale(chart::CurveChart& chart, const review::ReviewData& data);
+    void ShowCountAndUnit(const review::ReviewData& data);
     // The whole test at once on the chart, with its unit caption.
-    void Draw(const ReviewData& data);
+    void Draw(const review::ReviewData& data);
     // The selected test as the review draws it, on a chart of its own, for the PDF report.
     void PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const;
 
@@ -53,4 +58,4 @@ private:
     PictureFileChooser FChoosePictureFile;
 };
 
-} // namespace gauge
+} // namespace gauge::form

@@ -1,6 +1,6 @@
 #include "work_progress.h"
 
-namespace gauge {
+namespace gauge::form {
 namespace {
 
 constexpr int ShowAfterMs = 500;
@@ -27,4 +27,4 @@ void WorkProgress::operator()(qint64 done, qint64 total) {
     FDialog.setValue(total > 0 ? static_cast<int>(done * Steps / total) : Steps);
 }
 
-} // namespace gauge
+} // namespace gauge::form

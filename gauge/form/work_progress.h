@@ -6,7 +6,7 @@
 #include <QProgressDialog>
 #include <QString>
 
-namespace gauge {
+namespace gauge::form {
 
 class WorkProgress {
 public:
@@ -21,4 +21,4 @@ private:
     QProgressDialog FDialog;
 };
 
-} // namespace gauge
+} // namespace gauge::form

@@ -2,7 +2,7 @@
 
 #include "quelnet/main_thread_queue.h"
 
-namespace gauge {
+namespace gauge::link {
 
 using quelnet::TMainThreadQueue;
 
@@ -15,4 +15,4 @@ EnginePump::EnginePump(QObject* parent)
             [] { TMainThreadQueue::Instance().ProcessMessages(); });
 }
 
-} // namespace gauge
+} // namespace gauge::link

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-namespace gauge {
+namespace gauge::link {
 
 class EnginePump : public QObject {
     Q_OBJECT
@@ -22,4 +22,4 @@ private:
     QSocketNotifier FNotifier;
 };
 
-} // namespace gauge
+} // namespace gauge::link

@@ -7,7 +7,7 @@
 
 #include <exception>
 
-namespace gauge {
+namespace gauge::link {
 
 using namespace quelnet;
 
@@ -45,12 +45,12 @@ GaugeLink::~GaugeLink() {
 
 SimulatedGaugeSetup GaugeLink::DefaultSimulatedGauge() {
     SimulatedGaugeSetup setup;
-    if constexpr (FamilyWord == "扭力") {
+    if constexpr (logic::FamilyWord == "扭力") {
         // A KR-30 in N.m.
-        setup.settings = {gauge_sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81};
+        setup.settings = {sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81};
     } else {
         // A KS-50N in N.
-        setup.settings = {gauge_sim::Variant::Spring, 8, 0, 40.0, 25.0, 1.0, 9.81};
+        setup.settings = {sim::Variant::Spring, 8, 0, 40.0, 25.0, 1.0, 9.81};
     }
     return setup;
 }
@@ -162,4 +162,4 @@ void GaugeLink::ReportError(std::exception_ptr error) {
     }
 }
 
-} // namespace gauge
+} // namespace gauge::link

@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-namespace gauge {
+namespace gauge::link {
 
 class GaugeLink : public QObject {
     Q_OBJECT
@@ -53,7 +53,7 @@ public:
     void PressKey(std::uint16_t code);
 
     // The texts, decimal places and limits of the last normal reply; kept across offline.
-    const RegisterMap& Map() const { return FMap; }
+    const logic::RegisterMap& Map() const { return FMap; }
 
     // The gauge that "Simulated gauge" starts; the family's own unless set. Takes effect at the
     // next GoOnline.
@@ -89,7 +89,7 @@ private:
     // Declared first: the engine objects go before the timers and the map they use.
     QTimer FPollTimer;
     QTimer FReopenTimer;
-    RegisterMap FMap;
+    logic::RegisterMap FMap;
     SimulatedGaugeSetup FSimulatedSetup;
     QString FPortText;
     bool FOnline = false;
@@ -98,4 +98,4 @@ private:
     quelnet::TModbusClient FClient;
 };
 
-} // namespace gauge
+} // namespace gauge::link

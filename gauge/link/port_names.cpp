@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 
-namespace gauge {
+namespace gauge::link {
 
 bool IsSimulatedGauge(const QString& portText) {
     return portText.trimmed() == QLatin1String(SimulatedGaugeEntry);
@@ -32,4 +32,4 @@ QStringList PortList() {
     return names;
 }
 
-} // namespace gauge
+} // namespace gauge::link

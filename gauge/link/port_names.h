@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace gauge {
+namespace gauge::link {
 
 // The entry that starts a simulated gauge inside the application instead of opening a port.
 inline constexpr const char* SimulatedGaugeEntry = "Simulated gauge";
@@ -19,4 +19,4 @@ QString DevicePath(const QString& portText);
 // The machine's serial ports, then the simulated gauge.
 QStringList PortList();
 
-} // namespace gauge
+} // namespace gauge::link

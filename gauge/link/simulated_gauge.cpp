@@ -3,13 +3,13 @@
 #include "protocol/gauge_protocol.h"
 #include "quelnet/exception_display.h"
 
-namespace gauge {
+namespace gauge::link {
 namespace {
 
 // Shown units per base unit at the starting unit: settings are given in the former, the model's
 // force is in the latter.
-double BaseFactor(const gauge_sim::Settings& s) {
-    return gauge_sim::UnitFactor(s.variant, s.unitIndex, s.gravity);
+double BaseFactor(const sim::Settings& s) {
+    return sim::UnitFactor(s.variant, s.unitIndex, s.gravity);
 }
 
 } // namespace
@@ -29,7 +29,7 @@ SimulatedGauge::SimulatedGauge(const SimulatedGaugeSetup& setup)
     FConnection.OnGetHookedPortHandle = [this](quelnet::TModbusConnection&, int& handle) {
         handle = FPty.MasterFd();
     };
-    FServer = std::make_unique<gauge_sim::GaugeServer>(
+    FServer = std::make_unique<sim::GaugeServer>(
         FConnection, protocol::ServerAddress, FModel, [this] { return Force(); },
         [](const std::string&) {});
     FConnection.Open();
@@ -53,4 +53,4 @@ double SimulatedGauge::Force() const {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count());
 }
 
-} // namespace gauge
+} // namespace gauge::link

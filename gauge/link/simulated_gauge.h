@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
-namespace gauge {
+namespace gauge::link {
 
 struct SimulatedGaugeSetup {
-    gauge_sim::Settings settings;
+    sim::Settings settings;
     // In the unit of settings.unitIndex. Without it the reading follows pushes and releases.
     std::optional<double> fixedReading;
     std::uint32_t seed = 1;
@@ -41,14 +41,14 @@ public:
 private:
     double Force() const;
 
-    gauge_sim::PtyLink FPty;
-    gauge_sim::GaugeModel FModel;
-    gauge_sim::PushReleaseWaveform FWaveform;
+    sim::PtyLink FPty;
+    sim::GaugeModel FModel;
+    sim::PushReleaseWaveform FWaveform;
     std::optional<double> FFixedForce;
     std::chrono::steady_clock::time_point FStart;
     quelnet::TModbusConnection FConnection;
     // Unregisters from FConnection, so it goes first.
-    std::unique_ptr<gauge_sim::GaugeServer> FServer;
+    std::unique_ptr<sim::GaugeServer> FServer;
 };
 
-} // namespace gauge
+} // namespace gauge::link

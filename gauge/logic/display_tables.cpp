@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace gauge {
+namespace gauge::logic {
 namespace {
 
 using protocol::CapacityIndexCount;
@@ -73,4 +73,4 @@ std::optional<std::uint8_t> DecimalPlaces(std::uint16_t capacityIndex, std::uint
     return ByFamily(SpringDecimals, TorqueDecimals)[RowOfUnit[unitIndex]][capacityIndex];
 }
 
-} // namespace gauge
+} // namespace gauge::logic

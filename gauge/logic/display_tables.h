@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
-namespace gauge {
+namespace gauge::logic {
 
 std::string_view ModelPrefix();
 std::optional<std::string_view> CapacityText(std::uint16_t capacityIndex);
 std::optional<std::string_view> UnitText(std::uint16_t unitIndex);
 std::optional<std::uint8_t> DecimalPlaces(std::uint16_t capacityIndex, std::uint16_t unitIndex);
 
-} // namespace gauge
+} // namespace gauge::logic

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::logic {
 namespace {
 
 QString ToQString(std::string_view entry) {
@@ -87,4 +87,4 @@ QString RegisterMap::Format(double value) const {
     return FLocale.toString(value, 'f', FDecimals);
 }
 
-} // namespace gauge
+} // namespace gauge::logic

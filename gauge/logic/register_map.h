@@ -9,7 +9,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace gauge {
+namespace gauge::logic {
 
 // An IEEE 754 single from two registers, high word first, widened to double.
 double RegisterFloat(std::uint16_t high, std::uint16_t low);
@@ -63,4 +63,4 @@ private:
     double FLowerLimit = 0.0;
 };
 
-} // namespace gauge
+} // namespace gauge::logic

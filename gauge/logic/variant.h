@@ -7,11 +7,11 @@
 #error "GAUGE_VARIANT must be defined as \"扭力\" (torque meter) or \"弹簧\" (spring tester)"
 #endif
 
-namespace gauge {
+namespace gauge::logic {
 
 inline constexpr std::string_view FamilyWord = GAUGE_VARIANT;
 
 static_assert(FamilyWord == "扭力" || FamilyWord == "弹簧",
               "GAUGE_VARIANT must be \"扭力\" (torque meter) or \"弹簧\" (spring tester)");
 
-} // namespace gauge
+} // namespace gauge::logic

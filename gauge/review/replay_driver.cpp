@@ -1,6 +1,6 @@
 #include "replay_driver.h"
 
-namespace gauge {
+namespace gauge::review {
 
 ReplayDriver::ReplayDriver(QObject* parent) : QObject(parent) {
     FTimer.setInterval(RowIntervalMs);
@@ -47,4 +47,4 @@ void ReplayDriver::Finish(bool completed) {
     emit finished(completed);
 }
 
-} // namespace gauge
+} // namespace gauge::review

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <memory>
 
-namespace gauge {
+namespace gauge::review {
 
 class ReplayDriver : public QObject {
     Q_OBJECT
@@ -52,4 +52,4 @@ private:
     quint64 FGeneration = 0;
 };
 
-} // namespace gauge
+} // namespace gauge::review

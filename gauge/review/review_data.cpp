@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace gauge {
+namespace gauge::review {
 namespace {
 
 // Often enough for a progress bar, rarely enough to cost nothing.
@@ -13,11 +13,11 @@ constexpr qint64 ProgressStep = 4096;
 
 } // namespace
 
-ReviewData ReadReviewData(const MeasurementDatabase& database, qint64 SID, const QLocale& locale,
-                          const ReadProgress& progress) {
-    const std::optional<MeasurementHeader> header = database.ReadHeader(SID);
+ReviewData ReadReviewData(const storage::MeasurementDatabase& database, qint64 SID,
+                          const QLocale& locale, const ReadProgress& progress) {
+    const std::optional<storage::MeasurementHeader> header = database.ReadHeader(SID);
     if (!header)
-        throw DatabaseError(
+        throw storage::DatabaseError(
             QStringLiteral("Test %1 is not in the test list").arg(SID).toStdString());
 
     ReviewData data;
@@ -25,16 +25,17 @@ ReviewData ReadReviewData(const MeasurementDatabase& database, qint64 SID, const
     const qint64 total = database.SampleCount(SID);
     data.x.reserve(static_cast<std::size_t>(total));
     data.Readings.reserve(static_cast<std::size_t>(total));
-    StatisticsAccumulator statistics(header->UpperLimit, header->LowerLimit);
-    const StoredNumberReader number(locale);
+    stats::StatisticsAccumulator statistics(header->UpperLimit, header->LowerLimit);
+    const stats::StoredNumberReader number(locale);
 
-    database.ForEachSample(SID, [&](const SampleRow& row) {
+    database.ForEachSample(SID, [&](const storage::SampleRow& row) {
         const auto position = static_cast<qint64>(data.x.size());
         const std::optional<double> seconds = number(row.Time);
         if (!seconds)
             ++data.BadTimeCount;
-        data.x.push_back(seconds.value_or(static_cast<double>(position) * SampleIntervalSeconds) /
-                         SecondsPerDay);
+        data.x.push_back(
+            seconds.value_or(static_cast<double>(position) * time_base::SampleIntervalSeconds) /
+            time_base::SecondsPerDay);
 
         const std::optional<double> reading = number(row.Reading);
         data.Readings.push_back(reading.value_or(0.0));
@@ -48,10 +49,10 @@ ReviewData ReadReviewData(const MeasurementDatabase& database, qint64 SID, const
         progress(static_cast<qint64>(data.x.size()), static_cast<qint64>(data.x.size()));
 
     data.Statistics = statistics.Result();
-    data.Texts = MakeStatisticsTexts(header->Unit, header->UpperLimit, header->LowerLimit,
-                                     data.Statistics, locale);
+    data.Texts = stats::MakeStatisticsTexts(header->Unit, header->UpperLimit, header->LowerLimit,
+                                            data.Statistics, locale);
     data.Scale = ReviewScaleOf(header->UpperLimit, header->LowerLimit, data.x, data.Readings);
     return data;
 }
 
-} // namespace gauge
+} // namespace gauge::review

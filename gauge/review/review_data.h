@@ -19,18 +19,18 @@
 #include <functional>
 #include <vector>
 
-namespace gauge {
+namespace gauge::review {
 
 struct ReviewData {
-    MeasurementHeader Header;
+    storage::MeasurementHeader Header;
     // One entry per row, in PID order: x in days from the row's stored elapsed time, and the
     // reading (0 where the stored text is no number, as it has always been drawn).
     std::vector<double> x;
     std::vector<double> Readings;
     // Rows whose stored elapsed time is no number: placed by their position, 0.2 s apart.
     qint64 BadTimeCount = 0;
-    MeasurementStatistics Statistics;
-    StatisticsTexts Texts; // the statistics dialog's nine value cells
+    stats::MeasurementStatistics Statistics;
+    stats::StatisticsTexts Texts; // the statistics dialog's nine value cells
     ReviewScale Scale;
 
     // The data panel's count cell (every row) and unit cell; the unit is also the chart's
@@ -46,7 +46,7 @@ using ReadProgress = std::function<void(qint64 read, qint64 total)>;
 // Reads test `SID` with one query in PID order and computes its figures in the same pass.
 // Numbers are read in `locale`, falling back to the C locale. Raises DatabaseError, also when
 // the test is not in the list.
-ReviewData ReadReviewData(const MeasurementDatabase& database, qint64 SID,
+ReviewData ReadReviewData(const storage::MeasurementDatabase& database, qint64 SID,
                           const QLocale& locale = QLocale(), const ReadProgress& progress = {});
 
-} // namespace gauge
+} // namespace gauge::review

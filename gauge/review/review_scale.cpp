@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::review {
 namespace {
 
 double LargestMagnitude(double upperLimit, double lowerLimit, std::span<const double> reading) {
@@ -36,12 +36,13 @@ ReviewScale ReviewScaleOf(double upperLimit, double lowerLimit, std::span<const 
     scale.YMin = -1.2 * U;
 
     if (x.empty()) {
-        scale.XSpan = ClearedXSpan;
+        scale.XSpan = time_base::ClearedXSpan;
     } else {
         const double last = *std::max_element(x.begin(), x.end());
-        scale.XSpan = last > 0.0 ? last : SampleIntervalSeconds / SecondsPerDay;
+        scale.XSpan =
+            last > 0.0 ? last : time_base::SampleIntervalSeconds / time_base::SecondsPerDay;
     }
     return scale;
 }
 
-} // namespace gauge
+} // namespace gauge::review

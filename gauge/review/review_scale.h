@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <span>
 
-namespace gauge {
+namespace gauge::review {
 
 struct ReviewScale {
     double YMin = 0.0;
@@ -27,4 +27,4 @@ double RoundHalfEven(double value);
 ReviewScale ReviewScaleOf(double upperLimit, double lowerLimit, std::span<const double> x,
                           std::span<const double> reading);
 
-} // namespace gauge
+} // namespace gauge::review

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace gauge_sim {
+namespace gauge::sim {
 namespace {
 
 using namespace gauge::protocol;
@@ -111,4 +111,4 @@ std::string GaugeModel::PressKey(std::uint16_t code) {
     }
 }
 
-} // namespace gauge_sim
+} // namespace gauge::sim

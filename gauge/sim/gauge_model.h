@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gauge_sim {
+namespace gauge::sim {
 
 using gauge::protocol::Registers;
 
@@ -67,4 +67,4 @@ private:
     double FPeak = 0.0;
 };
 
-} // namespace gauge_sim
+} // namespace gauge::sim

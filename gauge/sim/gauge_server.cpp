@@ -2,7 +2,7 @@
 
 #include "quelnet/modbus_types.h"
 
-namespace gauge_sim {
+namespace gauge::sim {
 
 using namespace quelnet;
 using namespace gauge::protocol;
@@ -37,4 +37,4 @@ GaugeServer::GaugeServer(TModbusConnection& connection, std::uint8_t address, Ga
     };
 }
 
-} // namespace gauge_sim
+} // namespace gauge::sim

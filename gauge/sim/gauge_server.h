@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace gauge_sim {
+namespace gauge::sim {
 
 class GaugeServer {
 public:
@@ -26,4 +26,4 @@ private:
     Registers FSnapshot{};
 };
 
-} // namespace gauge_sim
+} // namespace gauge::sim

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace gauge_sim {
+namespace gauge::sim {
 
 PtyLink::PtyLink() = default;
 
@@ -58,4 +58,4 @@ void PtyLink::Publish(const std::string& link) {
     FLockFd = lock;
 }
 
-} // namespace gauge_sim
+} // namespace gauge::sim

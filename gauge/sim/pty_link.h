@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace gauge_sim {
+namespace gauge::sim {
 
 class PtyLink {
 public:
@@ -33,4 +33,4 @@ private:
     int FLockFd = -1;
 };
 
-} // namespace gauge_sim
+} // namespace gauge::sim

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gauge_sim {
+namespace gauge::sim {
 namespace {
 
 // The phases of one cycle, in seconds from its start.
@@ -54,4 +54,4 @@ double PushReleaseWaveform::At(double seconds) const {
     return force + FNoise * (2.0 * Uniform(2 * sample + 1) - 1.0);
 }
 
-} // namespace gauge_sim
+} // namespace gauge::sim

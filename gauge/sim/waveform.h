@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace gauge_sim {
+namespace gauge::sim {
 
 class PushReleaseWaveform {
 public:
@@ -28,4 +28,4 @@ private:
     std::uint32_t FSeed;
 };
 
-} // namespace gauge_sim
+} // namespace gauge::sim

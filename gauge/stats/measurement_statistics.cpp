@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::stats {
 
 StatisticsAccumulator::StatisticsAccumulator(double upperLimit, double lowerLimit)
     : FUpper(std::fabs(upperLimit)), FLower(std::fabs(lowerLimit)) {}
@@ -52,4 +52,4 @@ QString FigureText(double value, const QLocale& locale) {
     return text;
 }
 
-} // namespace gauge
+} // namespace gauge::stats

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace gauge {
+namespace gauge::stats {
 
 struct MeasurementStatistics {
     qint64 Count = 0;      // every row of the test
@@ -41,4 +41,4 @@ private:
 // A figure as the statistics show it: "0.###" in the locale, without a thousands separator.
 QString FigureText(double value, const QLocale& locale = QLocale());
 
-} // namespace gauge
+} // namespace gauge::stats

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::stats {
 namespace {
 
 QString OptionalFigureText(const std::optional<double>& value, const QLocale& locale) {
@@ -37,4 +37,4 @@ QString LimitText(double value, const QLocale& locale) {
     return format.toString(value, fixed ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
-} // namespace gauge
+} // namespace gauge::stats

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace gauge {
+namespace gauge::stats {
 
 // The text of a figure that has no value (a test without readings).
 inline constexpr char NoValueText[] = "-";
@@ -32,4 +32,4 @@ StatisticsTexts MakeStatisticsTexts(const QString& unit, double upperLimit, doub
 // exponent only for magnitudes below 1e-5 or from 1e15 on.
 QString LimitText(double value, const QLocale& locale = QLocale());
 
-} // namespace gauge
+} // namespace gauge::stats

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::stats {
 namespace {
 
 QLocale RejectingGroups(QLocale locale) {
@@ -77,4 +77,4 @@ std::optional<double> StoredNumber(const QString& text, const QLocale& locale) {
     return StoredNumberReader(locale)(text);
 }
 
-} // namespace gauge
+} // namespace gauge::stats

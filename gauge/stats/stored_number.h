@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace gauge {
+namespace gauge::stats {
 
 // Reads a text in the user's locale, then, failing that, in the C locale, so that a file
 // written under another decimal separator still reads. Stored numbers never carry a group
@@ -27,4 +27,4 @@ private:
 // The same for a single text.
 std::optional<double> StoredNumber(const QString& text, const QLocale& locale = QLocale());
 
-} // namespace gauge
+} // namespace gauge::stats

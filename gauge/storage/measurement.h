@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <span>
 
-namespace gauge {
+namespace gauge::storage {
 
 // One row of the test list: the New dialog's texts, what the window showed at saving, and the
 // extremes of the captured readings.
@@ -35,4 +35,4 @@ struct CapturedSamples {
     std::span<const QString> Readings;
 };
 
-} // namespace gauge
+} // namespace gauge::storage

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace gauge {
+namespace gauge::storage {
 namespace {
 
 // Progress is reported every this many rows: often enough for the window to stay responsive
@@ -259,4 +259,4 @@ QString MeasurementDatabase::ElapsedTimeText(float seconds) const {
     return FLocale.toString(static_cast<double>(seconds), 'f', 1);
 }
 
-} // namespace gauge
+} // namespace gauge::storage

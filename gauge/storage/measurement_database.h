@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace gauge {
+namespace gauge::storage {
 
 inline constexpr char MeasurementListTable[] = "测试列表";
 inline constexpr char SampleTableName[] = "测试数据";
@@ -74,4 +74,4 @@ private:
     QLocale FLocale;
 };
 
-} // namespace gauge
+} // namespace gauge::storage

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <array>
 
-namespace gauge {
+namespace gauge::storage {
 namespace {
 
 struct Column {
@@ -60,4 +60,4 @@ std::optional<qint64> MeasurementListModel::SidAt(int row) const {
     return data(index(row, 0)).toLongLong();
 }
 
-} // namespace gauge
+} // namespace gauge::storage

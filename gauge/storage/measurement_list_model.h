@@ -5,7 +5,7 @@
 #include <QSqlQueryModel>
 #include <optional>
 
-namespace gauge {
+namespace gauge::storage {
 
 class MeasurementDatabase;
 
@@ -22,4 +22,4 @@ private:
     const MeasurementDatabase& FDatabase;
 };
 
-} // namespace gauge
+} // namespace gauge::storage

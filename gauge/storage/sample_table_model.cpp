@@ -5,7 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace gauge {
+namespace gauge::storage {
 
 SampleTableModel::SampleTableModel(const MeasurementDatabase& database, QObject* parent)
     : QSqlQueryModel(parent), FDatabase(database) {}
@@ -41,4 +41,4 @@ QVariant SampleTableModel::headerData(int section, Qt::Orientation orientation, 
     return QSqlQueryModel::headerData(section, orientation, role);
 }
 
-} // namespace gauge
+} // namespace gauge::storage

@@ -4,7 +4,7 @@
 
 #include <QSqlQueryModel>
 
-namespace gauge {
+namespace gauge::storage {
 
 class MeasurementDatabase;
 
@@ -25,4 +25,4 @@ private:
     const MeasurementDatabase& FDatabase;
 };
 
-} // namespace gauge
+} // namespace gauge::storage

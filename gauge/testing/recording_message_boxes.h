@@ -13,15 +13,16 @@
 
 namespace gauge::testing {
 
-class RecordingMessageBoxes : public MessageBoxes {
+class RecordingMessageBoxes : public ui::MessageBoxes {
 public:
     struct Shown {
-        MessageBoxRequest request;
+        ui::MessageBoxRequest request;
         QWidget* parent;
         std::thread::id thread;
     };
 
-    QMessageBox::StandardButton Ask(QWidget* parent, const MessageBoxRequest& request) override {
+    QMessageBox::StandardButton Ask(QWidget* parent,
+                                    const ui::MessageBoxRequest& request) override {
         shown.push_back({request, parent, std::this_thread::get_id()});
         ++FOpen;
         deepest = std::max(deepest, FOpen);
@@ -48,9 +49,9 @@ public:
     }
 
     std::vector<Shown> shown;
-    std::function<QMessageBox::StandardButton(const MessageBoxRequest&)> answer;
+    std::function<QMessageBox::StandardButton(const ui::MessageBoxRequest&)> answer;
     // Runs while a box is open; the events it causes are handled before the box closes.
-    std::function<void(const MessageBoxRequest&)> whileOpen;
+    std::function<void(const ui::MessageBoxRequest&)> whileOpen;
     // The most boxes open at one time.
     int deepest = 0;
 

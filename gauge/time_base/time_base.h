@@ -3,11 +3,11 @@
 // read hh:mm:ss), a live sample is taken every 0.2 s and a stored row lies at its own elapsed
 // time, so a test looks the same live and reviewed.
 
-namespace gauge {
+namespace gauge::time_base {
 
 inline constexpr double SecondsPerDay = 86400.0;
 inline constexpr double SampleIntervalSeconds = 0.2;
 // The x span of a cleared chart: ten minutes, in days.
 inline constexpr double ClearedXSpan = 1.0 / 144.0;
 
-} // namespace gauge
+} // namespace gauge::time_base

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <mutex>
 
-namespace gauge {
+namespace gauge::ui {
 
 // Hands messages from any thread to the display while it exists. Posting happens under the
 // lock, so the display cannot go away between the check and the post.
@@ -109,4 +109,4 @@ void ErrorDisplay::ShowNext() {
         ScheduleNext();
 }
 
-} // namespace gauge
+} // namespace gauge::ui

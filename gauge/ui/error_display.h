@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace gauge {
+namespace gauge::ui {
 
 class MessageBoxes;
 
@@ -59,4 +59,4 @@ private:
 // The text an error shows: what() of a standard exception, else a fixed text.
 QString ErrorText(std::exception_ptr error);
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -1,6 +1,6 @@
 #include "gauge_application.h"
 
-namespace gauge {
+namespace gauge::ui {
 
 GaugeApplication::GaugeApplication(int& argc, char** argv, MessageBoxes& boxes)
     : QApplication(argc, argv), FErrors(boxes) {
@@ -20,4 +20,4 @@ void GaugeApplication::SetTitle() {
     QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
 }
 
-} // namespace gauge
+} // namespace gauge::ui

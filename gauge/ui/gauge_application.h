@@ -8,7 +8,7 @@
 
 #include <QApplication>
 
-namespace gauge {
+namespace gauge::ui {
 
 // The application's title, as error boxes show it.
 inline constexpr char ApplicationTitle[] = "Zura vozu";
@@ -30,4 +30,4 @@ private:
     ErrorDisplay FErrors;
 };
 
-} // namespace gauge
+} // namespace gauge::ui

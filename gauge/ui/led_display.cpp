@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 constexpr int DigitPixels = 28;
@@ -41,4 +41,4 @@ void LedDisplay::paintEvent(QPaintEvent*) {
     painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, text());
 }
 
-} // namespace gauge
+} // namespace gauge::ui

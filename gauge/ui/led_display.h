@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-namespace gauge {
+namespace gauge::ui {
 
 class LedDisplay : public QLabel {
 public:
@@ -14,4 +14,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 constexpr int ColumnWidth = 229;
@@ -218,4 +218,4 @@ QWidget* BuildLeftColumn(MainWindowControls& c, QWidget* parent) {
     return column;
 }
 
-} // namespace gauge
+} // namespace gauge::ui

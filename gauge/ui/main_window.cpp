@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 constexpr QSize ClientSize(1264, 762);
@@ -51,8 +51,8 @@ MainWindow::MainWindow(MessageBoxes& boxes, QWidget* parent) : QWidget(parent), 
 }
 
 QString MainWindow::Caption() {
-    return FamilyWord == "弹簧" ? QStringLiteral("Digital Spring Tester v8.0")
-                                : QStringLiteral("Digital Torque Meter v8.0");
+    return logic::FamilyWord == "弹簧" ? QStringLiteral("Digital Spring Tester v8.0")
+                                       : QStringLiteral("Digital Torque Meter v8.0");
 }
 
 void MainWindow::ConnectControls() {
@@ -118,7 +118,7 @@ void MainWindow::SetOnlineControls(bool online) {
         switched->setEnabled(online);
 }
 
-void MainWindow::ApplyCaptureButtons(const CaptureButtons& states) {
+void MainWindow::ApplyCaptureButtons(const capture::CaptureButtons& states) {
     const MainWindowControls& c = FControls;
     c.NewButton->setText(states.NewCaption);
     c.NewButton->setEnabled(true);
@@ -137,7 +137,7 @@ void MainWindow::BlankCaptions() {
         label->clear();
 }
 
-void MainWindow::ShowTexts(const DisplayTexts& texts) {
+void MainWindow::ShowTexts(const logic::DisplayTexts& texts) {
     const MainWindowControls& c = FControls;
     c.ModelDisplay->setText(texts.Model);
     c.UnitDisplay->setText(texts.Unit);
@@ -233,4 +233,4 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace gauge
+} // namespace gauge::ui

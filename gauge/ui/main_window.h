@@ -15,9 +15,11 @@
 class QAbstractItemModel;
 class QTimer;
 
-namespace gauge {
-
+namespace gauge::logic {
 struct DisplayTexts;
+} // namespace gauge::logic
+
+namespace gauge::ui {
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -37,10 +39,10 @@ public:
     // Online: Online off, Offline and the eight switched keys on; offline the reverse.
     // 背光 (RzBitBtn3) is never switched.
     void SetOnlineControls(bool online);
-    void ApplyCaptureButtons(const CaptureButtons& states);
+    void ApplyCaptureButtons(const capture::CaptureButtons& states);
     // Blanks the eight captions of the readout; the LED display keeps its text.
     void BlankCaptions();
-    void ShowTexts(const DisplayTexts& texts);
+    void ShowTexts(const logic::DisplayTexts& texts);
     // Fills the port list and keeps the text shown (typed or chosen).
     void SetPortNames(const QStringList& names);
 
@@ -100,4 +102,4 @@ private:
     QTimer* FTimer1;
 };
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -11,7 +11,7 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
-namespace gauge {
+namespace gauge::ui {
 
 struct MainWindowControls {
     // Readout box.
@@ -83,4 +83,4 @@ struct MainWindowControls {
     QTableView* RzDBGrid2 = nullptr;
 };
 
-} // namespace gauge
+} // namespace gauge::ui

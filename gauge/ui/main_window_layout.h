@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace gauge {
+namespace gauge::ui {
 
 struct MainWindowControls;
 
@@ -13,4 +13,4 @@ QWidget* BuildLeftColumn(MainWindowControls& controls, QWidget* parent);
 // Right area: the tool bar over the chart area with its unit panel and data panel.
 QWidget* BuildRightArea(MainWindowControls& controls, QWidget* parent);
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -1,6 +1,6 @@
 #include "message_boxes.h"
 
-namespace gauge {
+namespace gauge::ui {
 
 QMessageBox::StandardButton StandardMessageBoxes::Ask(QWidget* parent,
                                                       const MessageBoxRequest& request) {
@@ -18,4 +18,4 @@ MessageBoxes& DefaultMessageBoxes() {
     return boxes;
 }
 
-} // namespace gauge
+} // namespace gauge::ui

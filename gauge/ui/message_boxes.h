@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 
-namespace gauge {
+namespace gauge::ui {
 
 struct MessageBoxRequest {
     QString Text;
@@ -32,4 +32,4 @@ public:
 // The program's message boxes, for those who are given no other.
 MessageBoxes& DefaultMessageBoxes();
 
-} // namespace gauge
+} // namespace gauge::ui

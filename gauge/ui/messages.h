@@ -4,7 +4,7 @@
 
 #include "message_boxes.h"
 
-namespace gauge::messages {
+namespace gauge::ui::messages {
 
 inline MessageBoxRequest QuitQuestion() {
     return {QStringLiteral("Are you sure you want to quit ?  "), QStringLiteral("pop"),
@@ -26,4 +26,4 @@ inline MessageBoxRequest DeleteQuestion() {
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
 }
 
-} // namespace gauge::messages
+} // namespace gauge::ui::messages

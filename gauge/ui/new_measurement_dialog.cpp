@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 constexpr int CaptionLeft = 16;
@@ -96,4 +96,4 @@ void NewMeasurementDialog::RzBitBtn1Click() {
     accept();
 }
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -9,7 +9,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace gauge {
+namespace gauge::ui {
 
 class ErrorDisplay;
 class MessageBoxes;
@@ -39,4 +39,4 @@ private:
     QLineEdit* FDescriptionBox;
 };
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 constexpr int ToolBarHeight = 45;
@@ -164,4 +164,4 @@ QWidget* BuildRightArea(MainWindowControls& c, QWidget* parent) {
     return area;
 }
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 constexpr int CaptionLeft = 40;
@@ -66,7 +66,7 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void StatisticsDialog::SetValues(const StatisticsTexts& texts) {
+void StatisticsDialog::SetValues(const stats::StatisticsTexts& texts) {
     FRzEdit1->setText(texts.Unit);
     FRzEdit2->setText(texts.UpperLimit);
     FRzEdit3->setText(texts.LowerLimit);
@@ -78,4 +78,4 @@ void StatisticsDialog::SetValues(const StatisticsTexts& texts) {
     FRzEdit8->setText(texts.BelowLower);
 }
 
-} // namespace gauge
+} // namespace gauge::ui

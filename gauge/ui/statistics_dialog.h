@@ -8,14 +8,14 @@
 
 class QLineEdit;
 
-namespace gauge {
+namespace gauge::ui {
 
 class StatisticsDialog : public QDialog {
     Q_OBJECT
 public:
     explicit StatisticsDialog(QWidget* parent = nullptr);
 
-    void SetValues(const StatisticsTexts& texts);
+    void SetValues(const stats::StatisticsTexts& texts);
 
 private:
     QLineEdit* FRzEdit1;
@@ -29,4 +29,4 @@ private:
     QLineEdit* FRzEdit8;
 };
 
-} // namespace gauge
+} // namespace gauge::ui

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace gauge {
+namespace gauge::ui {
 
 QFont LedFont(int pixelSize) {
     QFont font;
@@ -19,4 +19,4 @@ QFont SongFont(int pixelSize) {
     return font;
 }
 
-} // namespace gauge
+} // namespace gauge::ui

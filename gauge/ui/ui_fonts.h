@@ -4,11 +4,11 @@
 
 #include <QFont>
 
-namespace gauge {
+namespace gauge::ui {
 
 // The seven-segment face of the LED display.
 QFont LedFont(int pixelSize);
 // "新宋体", or a CJK face that shows the same characters where it is missing.
 QFont SongFont(int pixelSize);
 
-} // namespace gauge
+} // namespace gauge::ui

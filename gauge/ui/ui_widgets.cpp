@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace gauge {
+namespace gauge::ui {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -62,4 +62,4 @@ QTableView* MakeGrid(QWidget* parent, const char* name) {
     return grid;
 }
 
-} // namespace gauge
+} // namespace gauge::ui

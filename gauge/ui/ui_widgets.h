@@ -9,7 +9,7 @@ class QString;
 class QTableView;
 class QWidget;
 
-namespace gauge {
+namespace gauge::ui {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 // A remote-key button: its Tag, the key code, is the dynamic property "tag".
@@ -22,4 +22,4 @@ QLabel* MakeValueLabel(QWidget* parent, const char* name);
 QFrame* MakeBox(QWidget* parent, const char* name);
 QTableView* MakeGrid(QWidget* parent, const char* name);
 
-} // namespace gauge
+} // namespace gauge::ui

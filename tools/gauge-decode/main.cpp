@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::filesystem::path(argc > 0 ? argv[0] : "gauge-decode").filename().string();
     if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
         std::cout << "usage: " << program << " R0 R1 ... R17\n"
-                  << "Decodes one reply of the gauge (variant " << gauge::FamilyWord
+                  << "Decodes one reply of the gauge (variant " << gauge::logic::FamilyWord
                   << ") into the texts of the main window.\n";
         return 0;
     }
@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
         registers[i] = *value;
     }
 
-    gauge::RegisterMap map;
+    gauge::logic::RegisterMap map;
     map.DecodeReply(registers);
-    const gauge::DisplayTexts& t = map.Texts();
+    const gauge::logic::DisplayTexts& t = map.Texts();
     std::cout << "Model: " << t.Model.toStdString() << '\n'
               << "Unit: " << t.Unit.toStdString() << '\n'
               << "Reading: " << t.Reading.toStdString() << '\n'

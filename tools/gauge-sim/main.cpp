@@ -48,9 +48,9 @@ std::string LineText(const SimOptions& o) {
 int Run(const SimOptions& o) {
     TEngineScope engine;
     // Outlives the connection that serves its master end.
-    std::unique_ptr<PtyLink> pty;
+    std::unique_ptr<gauge::sim::PtyLink> pty;
     if (!o.ptyLink.empty()) {
-        pty = std::make_unique<PtyLink>();
+        pty = std::make_unique<gauge::sim::PtyLink>();
     }
     TModbusConnection connection;
     connection.SetConnectionMode(cmServer);
@@ -75,10 +75,11 @@ int Run(const SimOptions& o) {
         stopRequested = 1;
     };
 
-    GaugeModel model(o.gauge);
-    const double baseFactor = UnitFactor(o.gauge.variant, o.gauge.unitIndex, o.gauge.gravity);
+    gauge::sim::GaugeModel model(o.gauge);
+    const double baseFactor =
+        gauge::sim::UnitFactor(o.gauge.variant, o.gauge.unitIndex, o.gauge.gravity);
     const double scale = o.gauge.upperLimit / baseFactor;
-    const PushReleaseWaveform waveform(scale, 0.003 * scale, o.seed);
+    const gauge::sim::PushReleaseWaveform waveform(scale, 0.003 * scale, o.seed);
     const auto start = std::chrono::steady_clock::now();
     std::function<double()> force = [&] {
         return waveform.At(
@@ -87,7 +88,7 @@ int Run(const SimOptions& o) {
     if (o.reading) {
         force = [fixed = *o.reading / baseFactor] { return fixed; };
     }
-    GaugeServer server(connection, o.address, model, force, Say);
+    gauge::sim::GaugeServer server(connection, o.address, model, force, Say);
 
     try {
         // The link first: a link that another simulator serves is refused before anything.
@@ -99,7 +100,8 @@ int Run(const SimOptions& o) {
         std::fprintf(stderr, "gauge-sim: %s\n", e.what());
         return ExitUnavailable;
     }
-    Say(std::string("ready: ") + (o.gauge.variant == Variant::Torque ? "torque" : "spring") +
+    Say(std::string("ready: ") +
+        (o.gauge.variant == gauge::sim::Variant::Torque ? "torque" : "spring") +
         " gauge, capacity index " + std::to_string(o.gauge.capacityIndex) + ", unit index " +
         std::to_string(o.gauge.unitIndex) + ", address " + std::to_string(o.address) + ", " +
         LineText(o) + ", on " + (pty ? o.ptyLink + " -> " + pty->FarEnd() : o.port) +

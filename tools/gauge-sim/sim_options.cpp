@@ -103,7 +103,8 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
             if (value != "torque" && value != "spring") {
                 throw std::invalid_argument("--variant takes torque or spring");
             }
-            o.gauge.variant = value == "torque" ? Variant::Torque : Variant::Spring;
+            o.gauge.variant =
+                value == "torque" ? gauge::sim::Variant::Torque : gauge::sim::Variant::Spring;
         } else if (name == "--capacity") {
             o.gauge.capacityIndex = static_cast<std::uint16_t>(
                 Whole(name, value, 0, gauge::protocol::CapacityIndexCount - 1));

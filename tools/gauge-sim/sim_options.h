@@ -20,7 +20,7 @@ struct SimOptions {
     quelnet::TDataBits dataBits = quelnet::db8;
     quelnet::TStopBits stopBits = quelnet::sb1;
     quelnet::TFrameEnd frameEnd = quelnet::feSilence;
-    Settings gauge;
+    gauge::sim::Settings gauge;
     std::optional<double> reading; // a fixed reading, in the unit of gauge.unitIndex
     std::uint32_t seed = 1;
     bool help = false;

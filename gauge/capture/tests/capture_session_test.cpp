@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::capture {
 namespace {
 
 using testing::PythonSqlite;
@@ -39,7 +39,7 @@ protected:
 
     QLocale FLocale;
     QTemporaryDir FDir;
-    MeasurementDatabase FDb;
+    storage::MeasurementDatabase FDb;
     CaptureSession FSession;
 };
 
@@ -114,7 +114,7 @@ TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
     take(QStringLiteral("7.00"));
 
     ASSERT_EQ(FSession.SampleCount(), 7);
-    const CapturedSamples samples = FSession.Buffers().Samples();
+    const storage::CapturedSamples samples = FSession.Buffers().Samples();
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_FLOAT_EQ(samples.Seconds[i], static_cast<float>(0.2 * i));
         EXPECT_DOUBLE_EQ(xs[i], 0.2 * i / 86400.0);
@@ -155,7 +155,8 @@ TEST_F(CaptureTest, TheRecordTakesWhatWasShownAtSaving) {
         {{QStringLiteral("N"), QStringLiteral("inf"), QStringLiteral(" ")}, "N", 2.55, 1.53},
     };
     for (const Case& c : cases) {
-        const MeasurementHeader header = FSession.HeaderFor(c.shown, QStringLiteral("now"));
+        const storage::MeasurementHeader header =
+            FSession.HeaderFor(c.shown, QStringLiteral("now"));
         EXPECT_EQ(header.Unit, QString::fromLatin1(c.unit));
         EXPECT_EQ(header.UpperLimit, c.upper);
         EXPECT_EQ(header.LowerLimit, c.lower);
@@ -193,7 +194,7 @@ TEST_F(CaptureTest, AFailedSaveKeepsTheTestForAnotherTry) {
                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     const ShownTexts shown{QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")};
     int reports = 0;
-    const SaveProgress whileSaving = [&](qint64, qint64) {
+    const storage::SaveProgress whileSaving = [&](qint64, qint64) {
         ++reports;
         EXPECT_TRUE(FSession.IsSaving());
         EXPECT_EQ(FSession.Buttons(), (CaptureButtons{QStringLiteral("Canel"), false, false,
@@ -202,7 +203,7 @@ TEST_F(CaptureTest, AFailedSaveKeepsTheTestForAnotherTry) {
         EXPECT_FALSE(FSession.PauseOrContinue());
         EXPECT_FALSE(FSession.Save(FDb, shown, When));
     };
-    EXPECT_THROW(FSession.Save(FDb, shown, When, whileSaving), DatabaseError);
+    EXPECT_THROW(FSession.Save(FDb, shown, When, whileSaving), storage::DatabaseError);
     EXPECT_GE(reports, 1);
     EXPECT_FALSE(FSession.IsSaving());
     EXPECT_EQ(FSession.State(), MeasurementState::Paused);
@@ -272,4 +273,4 @@ TEST_F(GermanCaptureTest, StoresAndConvertsReadingsWithADecimalComma) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::capture

@@ -8,7 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::capture {
 namespace {
 
 using S = MeasurementState;
@@ -67,7 +67,7 @@ TEST(TestStateTable, EachStateShowsItsButtons) {
 // idle), leading where the table says; refused otherwise, changing nothing.
 TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
     QTemporaryDir dir;
-    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), C);
+    storage::MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), C);
     const ShownTexts shown{QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")};
     struct Click {
         const char* name;
@@ -114,4 +114,4 @@ TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::capture

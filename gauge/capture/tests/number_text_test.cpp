@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::capture {
 namespace {
 
 const QLocale C(QLocale::C);
@@ -51,4 +51,4 @@ TEST(NumberText, RefusesWhatIsNoNumber) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::capture

@@ -6,10 +6,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
-constexpr double Seconds = 1.0 / SecondsPerDay;
+constexpr double Seconds = 1.0 / time_base::SecondsPerDay;
 
 double SampleX(int k) {
     return 0.2 * (k - 1) * Seconds;
@@ -144,4 +144,4 @@ TEST(CurveChartLocale, HoverReadoutUsesTheLocalesDecimalMark) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::chart

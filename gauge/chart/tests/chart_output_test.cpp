@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
 using testing::RunProgram;
 using testing::RunPython;
 
-constexpr double Seconds = 1.0 / SecondsPerDay;
+constexpr double Seconds = 1.0 / time_base::SecondsPerDay;
 
 class ChartOutput : public ::testing::Test {
 protected:
@@ -156,4 +156,4 @@ TEST_F(ChartOutput, PrintPreviewRunsModallyUntilClosed) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::chart

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
-constexpr double Seconds = 1.0 / SecondsPerDay;
+constexpr double Seconds = 1.0 / time_base::SecondsPerDay;
 
 // The x of live sample k (1-based): 0.2 s apart from 0.
 double SampleX(int k) {
@@ -97,7 +97,7 @@ TEST(CurveChart, ClearAndResetLeaveTheAxesAsTheProgramSetsThem) {
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), ClearedXSpan);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), time_base::ClearedXSpan);
     EXPECT_EQ(chart.yAxis->range(), values); // the value axis is left alone
 
     for (int k = 1; k <= 10; ++k)
@@ -107,7 +107,7 @@ TEST(CurveChart, ClearAndResetLeaveTheAxesAsTheProgramSetsThem) {
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(chart.graph(i)->data()->isEmpty()) << i;
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), ClearedXSpan);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), time_base::ClearedXSpan);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -12.72);
     EXPECT_NEAR(chart.yAxis->range().size(), 25.44, 1e-12);
 }
@@ -147,7 +147,7 @@ TEST(CurveChart, PlacesTheSixPointsOfALiveSampleAtItsTime) {
         EXPECT_DOUBLE_EQ(track.at(k - 1)->value, readings[k - 1]);
     }
     // The sixth sample lies 1 s after the first: the caller's clock runs at 0.2 s a sample.
-    EXPECT_EQ(ElapsedTimeText(SampleX(6) * SecondsPerDay), QStringLiteral("00:00:01"));
+    EXPECT_EQ(ElapsedTimeText(SampleX(6) * time_base::SecondsPerDay), QStringLiteral("00:00:01"));
     const std::pair<Channel, double> lines[] = {{UpperPositive, 10.6},
                                                 {UpperNegative, -10.6},
                                                 {LowerPositive, 4.2},
@@ -197,12 +197,12 @@ TEST(CurveChart, TimeAxisScrollsOncePointsPassItsRightEnd) {
     for (int k = 1; k <= inView; ++k)
         chart.AddSample(SampleX(k), 1, 10, 5);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);
-    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), ClearedXSpan);
+    EXPECT_DOUBLE_EQ(chart.xAxis->range().size(), time_base::ClearedXSpan);
 
     for (int k = inView + 1; k <= inView + 50; ++k) {
         chart.AddSample(SampleX(k), 1, 10, 5);
         ASSERT_DOUBLE_EQ(chart.xAxis->range().upper, SampleX(k)) << k;
-        ASSERT_NEAR(chart.xAxis->range().size(), ClearedXSpan, 1e-12) << k;
+        ASSERT_NEAR(chart.xAxis->range().size(), time_base::ClearedXSpan, 1e-12) << k;
     }
 }
 
@@ -292,4 +292,4 @@ TEST(CurveChart, ReplayAddsOneRowAtATime) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::chart

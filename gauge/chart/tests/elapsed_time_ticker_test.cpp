@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::chart {
 namespace {
 
 TEST(ElapsedTimeText, FormatsSecondsAsHoursMinutesSeconds) {
@@ -37,8 +37,9 @@ struct Ticks {
 
 Ticks Generate(QCPAxisTicker& ticker, double lowerSeconds, double upperSeconds) {
     Ticks t;
-    ticker.generate(QCPRange(lowerSeconds / SecondsPerDay, upperSeconds / SecondsPerDay),
-                    QLocale::c(), QLatin1Char('g'), 6, t.major, &t.minor, &t.labels);
+    ticker.generate(
+        QCPRange(lowerSeconds / time_base::SecondsPerDay, upperSeconds / time_base::SecondsPerDay),
+        QLocale::c(), QLatin1Char('g'), 6, t.major, &t.minor, &t.labels);
     return t;
 }
 
@@ -62,7 +63,7 @@ TEST(ElapsedTimeTicker, PicksClockStepsAndLabelsEachTick) {
         SCOPED_TRACE(x.first);
         const Ticks t = Generate(ticker, x.lower, x.upper);
         ASSERT_GE(t.major.size(), 2);
-        EXPECT_NEAR((t.major[1] - t.major[0]) * SecondsPerDay, x.step, x.step * 1e-6);
+        EXPECT_NEAR((t.major[1] - t.major[0]) * time_base::SecondsPerDay, x.step, x.step * 1e-6);
         EXPECT_EQ(t.labels.front(), QString::fromUtf8(x.first));
         EXPECT_EQ(t.labels.back(), QString::fromUtf8(x.last));
         EXPECT_LE(t.major.size(), ticker.tickCount() + 2);
@@ -81,4 +82,4 @@ TEST(MinorTickTicker, PutsTwoMinorTicksBetweenMajorOnes) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::chart

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr int FieldRole = Qt::UserRole;
@@ -73,4 +73,4 @@ void ColumnList::UpdateButtons() {
     FDown->setEnabled(row >= 0 && row + 1 < FList->count());
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -10,7 +10,7 @@
 class QListWidget;
 class QPushButton;
 
-namespace gauge {
+namespace gauge::exports {
 
 class ColumnList : public QWidget {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     QPushButton* FDown;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

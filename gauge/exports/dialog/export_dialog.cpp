@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr int ProgressSteps = 1000;
@@ -138,17 +138,17 @@ QString ExportDialog::SheetTitle() const {
     return FFilePage->SheetTitle();
 }
 
-void ExportDialog::SetSource(const MeasurementDatabase& database, qint64 SID) {
+void ExportDialog::SetSource(const storage::MeasurementDatabase& database, qint64 SID) {
     FDatabase = database.Path();
     FSID = SID;
     FMeasurementName.clear();
     FRows = -1;
     try {
-        if (const std::optional<MeasurementHeader> header = database.ReadHeader(SID)) {
+        if (const std::optional<storage::MeasurementHeader> header = database.ReadHeader(SID)) {
             FMeasurementName = header->Name;
             FRows = database.SampleCount(SID);
         }
-    } catch (const DatabaseError&) {
+    } catch (const storage::DatabaseError&) {
         // The export reads the test again and reports what is wrong with it.
     }
     FSource->setText(
@@ -319,4 +319,4 @@ void ExportDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-} // namespace gauge
+} // namespace gauge::exports

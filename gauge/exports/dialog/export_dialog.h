@@ -19,7 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-namespace gauge {
+namespace gauge::exports {
 
 class ColumnList;
 class ExportSettingsForm;
@@ -45,7 +45,7 @@ public:
     QString SheetTitle() const;
     // The test to export. Reads its name and sample count here; the export itself reads the
     // file through a connection of its own.
-    void SetSource(const MeasurementDatabase& database, qint64 SID);
+    void SetSource(const storage::MeasurementDatabase& database, qint64 SID);
     void SetChartPainter(ChartPainter painter);
     // The locale the database's texts were stored in; the user's by default.
     void SetStoredLocale(const QLocale& locale);
@@ -94,4 +94,4 @@ private:
     bool FClosePending = false;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace gauge {
+namespace gauge::exports {
 
 QString SafeFileName(const QString& name) {
     QString safe;
@@ -138,4 +138,4 @@ void ExportFilePage::FocusFile() {
     FFile->setFocus();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -11,7 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
-namespace gauge {
+namespace gauge::exports {
 
 class ExportFilePage : public QWidget {
     Q_OBJECT
@@ -63,4 +63,4 @@ private:
 // no dots or spaces at either end, never empty.
 QString SafeFileName(const QString& name);
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 QFormLayout* Group(QVBoxLayout* page, const QString& title) {
@@ -185,4 +185,4 @@ ExportSettings ExportSettingsForm::Read() const {
     return settings;
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -12,7 +12,7 @@ class QFormLayout;
 class QLineEdit;
 class QSpinBox;
 
-namespace gauge {
+namespace gauge::exports {
 
 class ExportSettingsForm : public QWidget {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     QSpinBox* FDocumentFontSize;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -165,4 +165,4 @@ print(' '.join(html.unescape(re.sub(r'<[^>]+>', ' ', body)).split()))
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

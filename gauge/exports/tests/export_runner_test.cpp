@@ -9,7 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -109,4 +109,4 @@ print(w >= 1000, image.getpixel((w // 4, h // 2)) < 64, image.getpixel((3 * w //
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

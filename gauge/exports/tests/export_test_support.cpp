@@ -11,11 +11,12 @@
 namespace gauge::testing {
 
 ExportFixture::ExportFixture(const QLocale& locale) : FLocale(locale) {
-    FDb = std::make_unique<MeasurementDatabase>(FDir.filePath(QStringLiteral("db.mdb")), locale);
+    FDb = std::make_unique<storage::MeasurementDatabase>(FDir.filePath(QStringLiteral("db.mdb")),
+                                                         locale);
 }
 
 void ExportFixture::Save(const StoredMeasurement& test) {
-    MeasurementHeader header;
+    storage::MeasurementHeader header;
     header.SID = test.SID;
     header.Name = test.Name;
     header.Batch = test.Batch;
@@ -32,7 +33,7 @@ void ExportFixture::Save(const StoredMeasurement& test) {
 }
 
 void ExportFixture::SaveLong(qint64 SID, qint64 count) {
-    MeasurementHeader header;
+    storage::MeasurementHeader header;
     header.SID = SID;
     header.Name = QStringLiteral("Long test");
     header.Batch = QStringLiteral("L-1");
@@ -48,9 +49,9 @@ void ExportFixture::SaveLong(qint64 SID, qint64 count) {
     FDb->Save(header, {times, readings});
 }
 
-ExportJob ExportFixture::Job(ExportFormat format, const QString& name,
-                             const StoredMeasurement& test) const {
-    ExportJob job;
+exports::ExportJob ExportFixture::Job(exports::ExportFormat format, const QString& name,
+                                      const StoredMeasurement& test) const {
+    exports::ExportJob job;
     job.Format = format;
     job.Target = Path(name);
     job.HeaderLines = QStringList{test.Batch};
@@ -59,10 +60,10 @@ ExportJob ExportFixture::Job(ExportFormat format, const QString& name,
     return job;
 }
 
-ExportResult ExportFixture::Export(qint64 SID, const ExportJob& job) {
+exports::ExportResult ExportFixture::Export(qint64 SID, const exports::ExportJob& job) {
     try {
-        return ExportMeasurement(*FDb, SID, job);
-    } catch (const ExportError& error) {
+        return exports::ExportMeasurement(*FDb, SID, job);
+    } catch (const exports::ExportError& error) {
         ADD_FAILURE() << "export failed: " << error.what();
         return {};
     }

@@ -35,7 +35,7 @@ class ExportFixture {
 public:
     explicit ExportFixture(const QLocale& locale = QLocale::c());
 
-    MeasurementDatabase& Db() { return *FDb; }
+    storage::MeasurementDatabase& Db() { return *FDb; }
     QString Path(const QString& name) const { return FDir.filePath(name); }
     // Saves `test`, its samples 0.2 s apart.
     void Save(const StoredMeasurement& test);
@@ -44,15 +44,15 @@ public:
 
     // An export job for `format` to the file `name` in the folder, with the test's header line
     // and sheet title as the window sets them.
-    ExportJob Job(ExportFormat format, const QString& name,
-                  const StoredMeasurement& test = {}) const;
+    exports::ExportJob Job(exports::ExportFormat format, const QString& name,
+                           const StoredMeasurement& test = {}) const;
     // Exports test SID; fails the test on an error.
-    ExportResult Export(qint64 SID, const ExportJob& job);
+    exports::ExportResult Export(qint64 SID, const exports::ExportJob& job);
 
 private:
     QTemporaryDir FDir;
     QLocale FLocale;
-    std::unique_ptr<MeasurementDatabase> FDb;
+    std::unique_ptr<storage::MeasurementDatabase> FDb;
 };
 
 struct ProgramRun {

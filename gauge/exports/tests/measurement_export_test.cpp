@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -176,4 +176,4 @@ TEST(ExportMeasurement, ReportsProgressUpToTheTotal) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 TEST(NumberPattern, WritesNumbersWithTheGivenSeparators) {
@@ -94,4 +94,4 @@ TEST(NumberReader, ReadsStoredTextsWithTheLocaleThenTheCLocale) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -39,4 +39,4 @@ for row in db.execute(f'SELECT PID, typeof(测试时间), 测试时间, typeof(�
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -235,4 +235,4 @@ TEST(XmlExport, MakesColumnNamesValidXmlNames) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -129,4 +129,4 @@ TEST(XlsxExport, KeepsTheInfoSheetApartFromASheetOfTheSameName) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports

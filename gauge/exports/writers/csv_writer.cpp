@@ -1,6 +1,6 @@
 #include "csv_writer.h"
 
-namespace gauge {
+namespace gauge::exports {
 
 void CsvWriter::Begin(const QString& path, const ExportDocument& document) {
     FText = std::make_unique<CellText>(document.Settings.Values);
@@ -23,7 +23,7 @@ void CsvWriter::WriteRow(std::span<const ExportCell> cells) {
     WriteRecord(FFields);
 }
 
-void CsvWriter::Finish(const MeasurementStatistics&) {
+void CsvWriter::Finish(const stats::MeasurementStatistics&) {
     FSink->Close();
 }
 
@@ -47,4 +47,4 @@ QString CsvWriter::Quoted(const QString& field) const {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -9,13 +9,13 @@
 
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class CsvWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     void WriteRecord(const QStringList& fields);
@@ -27,4 +27,4 @@ private:
     QStringList FFields;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -2,7 +2,7 @@
 
 #include "exports/markup_text.h"
 
-namespace gauge {
+namespace gauge::exports {
 
 void HtmlWriter::Begin(const QString& path, const ExportDocument& document) {
     FText = std::make_unique<CellText>(document.Settings.Values);
@@ -42,9 +42,9 @@ void HtmlWriter::WriteRow(std::span<const ExportCell> cells) {
     FSink->Write(FRow);
 }
 
-void HtmlWriter::Finish(const MeasurementStatistics&) {
+void HtmlWriter::Finish(const stats::MeasurementStatistics&) {
     FSink->Write(QLatin1String("</tbody>\n</table>\n</body>\n</html>\n"));
     FSink->Close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -5,7 +5,7 @@
 #include <QTextDocumentWriter>
 #include <QTextTable>
 
-namespace gauge {
+namespace gauge::exports {
 
 void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     FPath = path;
@@ -62,7 +62,7 @@ void OdtWriter::WriteRow(std::span<const ExportCell> cells) {
     ++FRow;
 }
 
-void OdtWriter::Finish(const MeasurementStatistics&) {
+void OdtWriter::Finish(const stats::MeasurementStatistics&) {
     if (FRow < FTable->rows())
         FTable->removeRows(FRow, FTable->rows() - FRow);
     QTextDocumentWriter writer(FPath, QByteArrayLiteral("odf"));
@@ -71,4 +71,4 @@ void OdtWriter::Finish(const MeasurementStatistics&) {
                                           : QStringLiteral("the document cannot be written"));
 }
 
-} // namespace gauge
+} // namespace gauge::exports

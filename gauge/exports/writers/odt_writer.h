@@ -12,13 +12,13 @@
 
 class QTextTable;
 
-namespace gauge {
+namespace gauge::exports {
 
 class OdtWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     QString FPath;
@@ -33,4 +33,4 @@ private:
     int FRow = 0; // the next table row to fill
 };
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -7,7 +7,7 @@
 #include <QPageSize>
 #include <cmath>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 // The footer takes this many lines at the foot of the writing area.
@@ -159,4 +159,4 @@ void PdfTable::Row(std::span<const ExportCell> cells) {
     FY += FRowHeight;
 }
 
-} // namespace gauge
+} // namespace gauge::exports

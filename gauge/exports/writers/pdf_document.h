@@ -12,7 +12,7 @@
 #include <memory>
 #include <span>
 
-namespace gauge {
+namespace gauge::exports {
 
 class PdfDocument {
 public:
@@ -76,4 +76,4 @@ private:
     int FRoom = 0; // rows that still fit on the page
 };
 
-} // namespace gauge
+} // namespace gauge::exports

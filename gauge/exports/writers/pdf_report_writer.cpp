@@ -4,7 +4,7 @@
 
 #include <QFontMetricsF>
 
-namespace gauge {
+namespace gauge::exports {
 
 double PdfReportWriter::DrawPairs(double top,
                                   const std::vector<std::pair<QString, QString>>& pairs) {
@@ -36,7 +36,7 @@ double PdfReportWriter::DrawPairs(double top,
 
 void PdfReportWriter::Begin(const QString& path, const ExportDocument& document) {
     const ExportSettings& settings = document.Settings;
-    const MeasurementHeader& header = document.Measurement;
+    const storage::MeasurementHeader& header = document.Measurement;
     const CellText text(settings.Values);
     FDocument = std::make_unique<PdfDocument>(path, settings, document.SheetTitle);
     PdfDocument& pdf = *FDocument;
@@ -73,7 +73,8 @@ void PdfReportWriter::Begin(const QString& path, const ExportDocument& document)
     painter.drawRect(chart.adjusted(inset, inset, -inset, -inset));
     top = chart.bottom() + pdf.LineHeight() * 0.5;
 
-    const MeasurementStatistics statistics = document.Statistics.value_or(MeasurementStatistics{});
+    const stats::MeasurementStatistics statistics =
+        document.Statistics.value_or(stats::MeasurementStatistics{});
     auto figure = [&](const std::optional<double>& value) {
         return value ? text.StatisticsFigure(*value) : QString();
     };
@@ -93,8 +94,8 @@ void PdfReportWriter::WriteRow(std::span<const ExportCell> cells) {
     FTable->Row(cells);
 }
 
-void PdfReportWriter::Finish(const MeasurementStatistics&) {
+void PdfReportWriter::Finish(const stats::MeasurementStatistics&) {
     FDocument->Close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

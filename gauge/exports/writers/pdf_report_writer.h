@@ -8,14 +8,14 @@
 
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class PdfReportWriter final : public ExportWriter {
 public:
     bool StatisticsFirst() const override { return true; }
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
     // The chart's height to its width.
     static constexpr double ChartAspect = 0.55;
@@ -27,4 +27,4 @@ private:
     std::unique_ptr<PdfTable> FTable;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -1,6 +1,6 @@
 #include "pdf_writer.h"
 
-namespace gauge {
+namespace gauge::exports {
 
 double DrawHeaderLines(PdfDocument& document, const QStringList& lines) {
     double top = 0;
@@ -23,8 +23,8 @@ void PdfWriter::WriteRow(std::span<const ExportCell> cells) {
     FTable->Row(cells);
 }
 
-void PdfWriter::Finish(const MeasurementStatistics&) {
+void PdfWriter::Finish(const stats::MeasurementStatistics&) {
     FDocument->Close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

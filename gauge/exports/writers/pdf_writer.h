@@ -7,13 +7,13 @@
 
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class PdfWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     std::unique_ptr<PdfDocument> FDocument;
@@ -23,4 +23,4 @@ private:
 // The header lines at the top of the first page; returns where the text below them starts.
 double DrawHeaderLines(PdfDocument& document, const QStringList& lines);
 
-} // namespace gauge
+} // namespace gauge::exports

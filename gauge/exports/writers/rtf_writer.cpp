@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr int TwipsPerInch = 1440;
@@ -98,9 +98,9 @@ void RtfWriter::WriteRow(std::span<const ExportCell> cells) {
     FSink->Write(FRow);
 }
 
-void RtfWriter::Finish(const MeasurementStatistics&) {
+void RtfWriter::Finish(const stats::MeasurementStatistics&) {
     FSink->Write(QLatin1String("\\pard\\par\n}\n"));
     FSink->Close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -8,13 +8,13 @@
 
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class RtfWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     std::unique_ptr<TextSink> FSink;
@@ -27,4 +27,4 @@ private:
 // character beyond ASCII as \uN? (N the signed UTF-16 unit).
 QString RtfEscaped(QStringView text);
 
-} // namespace gauge
+} // namespace gauge::exports

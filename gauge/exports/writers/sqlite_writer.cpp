@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 [[noreturn]] void Fail(const QSqlError& error) {
@@ -105,7 +105,7 @@ void SqliteWriter::WriteRow(std::span<const ExportCell> cells) {
         Fail(FInsert->lastError());
 }
 
-void SqliteWriter::Finish(const MeasurementStatistics&) {
+void SqliteWriter::Finish(const stats::MeasurementStatistics&) {
     FInsert.reset();
     QSqlDatabase db = QSqlDatabase::database(FConnectionName, false);
     if (!db.commit())
@@ -128,4 +128,4 @@ void SqliteWriter::Close() {
     FOpen = false;
 }
 
-} // namespace gauge
+} // namespace gauge::exports

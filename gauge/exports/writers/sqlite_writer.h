@@ -10,7 +10,7 @@
 
 class QSqlQuery;
 
-namespace gauge {
+namespace gauge::exports {
 
 class SqliteWriter final : public ExportWriter {
 public:
@@ -19,7 +19,7 @@ public:
 
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     void Close();
@@ -33,4 +33,4 @@ private:
 // An SQL identifier in double quotes, inner quotes doubled.
 QString SqlIdentifier(const QString& name);
 
-} // namespace gauge
+} // namespace gauge::exports

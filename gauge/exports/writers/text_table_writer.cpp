@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QList>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr char FieldMark = '\x1f';
@@ -87,7 +87,7 @@ void TextTableWriter::WriteRow(std::span<const ExportCell> cells) {
     }
 }
 
-void TextTableWriter::Finish(const MeasurementStatistics&) {
+void TextTableWriter::Finish(const stats::MeasurementStatistics&) {
     if (FScratch->write(FBuffer) != FBuffer.size() || !FScratch->flush() || !FScratch->seek(0))
         throw ExportError(FScratch->errorString());
     FBuffer = QByteArray();
@@ -127,4 +127,4 @@ void TextTableWriter::Finish(const MeasurementStatistics&) {
     sink.Close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -9,13 +9,13 @@
 #include <QTemporaryFile>
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class TextTableWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     QString FPath;
@@ -32,4 +32,4 @@ private:
 // combining marks none.
 qsizetype DisplayWidth(QStringView text);
 
-} // namespace gauge
+} // namespace gauge::exports

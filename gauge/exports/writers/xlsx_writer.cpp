@@ -7,7 +7,7 @@
 #include <cmath>
 #include <xlsxwriter.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 constexpr qsizetype MaxSheetName = 31;
@@ -180,8 +180,8 @@ void XlsxWriter::WriteRow(std::span<const ExportCell> cells) {
     ++FRow;
 }
 
-void XlsxWriter::WriteInfo(const MeasurementStatistics& statistics) {
-    const MeasurementHeader& header = FDocument.Measurement;
+void XlsxWriter::WriteInfo(const stats::MeasurementStatistics& statistics) {
+    const storage::MeasurementHeader& header = FDocument.Measurement;
     quint32 row = 0;
     auto text = [&](const QString& caption, const QString& value) {
         WriteText(FInfo, row, 0, caption, FCaption);
@@ -218,7 +218,7 @@ void XlsxWriter::WriteInfo(const MeasurementStatistics& statistics) {
     number(QStringLiteral("< Down limit"), double(statistics.BelowLower), FInteger);
 }
 
-void XlsxWriter::Finish(const MeasurementStatistics& statistics) {
+void XlsxWriter::Finish(const stats::MeasurementStatistics& statistics) {
     WriteInfo(statistics);
     lxw_workbook* workbook = FWorkbook;
     // Closing frees the workbook whatever it returns.
@@ -226,4 +226,4 @@ void XlsxWriter::Finish(const MeasurementStatistics& statistics) {
     Check(workbook_close(workbook));
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -14,7 +14,7 @@ struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
-namespace gauge {
+namespace gauge::exports {
 
 class XlsxWriter final : public ExportWriter {
 public:
@@ -22,7 +22,7 @@ public:
 
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
     // The most rows a sheet holds.
     static constexpr qint64 MaxSheetRows = 1048576;
@@ -35,7 +35,7 @@ private:
                    lxw_format* format);
     void WriteNumber(lxw_worksheet* sheet, quint32 row, quint16 column, double value,
                      lxw_format* format);
-    void WriteInfo(const MeasurementStatistics& statistics);
+    void WriteInfo(const stats::MeasurementStatistics& statistics);
 
     lxw_workbook* FWorkbook = nullptr;
     lxw_worksheet* FSheet = nullptr;
@@ -59,4 +59,4 @@ QString ExcelSheetName(const QString& title);
 // A page footer in the spreadsheet's syntax: centred unless it names its own section.
 QString SpreadsheetFooter(const QString& footer);
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -2,7 +2,7 @@
 
 #include "exports/markup_text.h"
 
-namespace gauge {
+namespace gauge::exports {
 
 void XmlWriter::Begin(const QString& path, const ExportDocument& document) {
     FText = std::make_unique<CellText>(document.Settings.Values);
@@ -40,9 +40,9 @@ void XmlWriter::WriteRow(std::span<const ExportCell> cells) {
     FSink->Write(FRow);
 }
 
-void XmlWriter::Finish(const MeasurementStatistics&) {
+void XmlWriter::Finish(const stats::MeasurementStatistics&) {
     FSink->Write(QLatin1String("  </rows>\n</export>\n"));
     FSink->Close();
 }
 
-} // namespace gauge
+} // namespace gauge::exports

@@ -8,13 +8,13 @@
 
 #include <memory>
 
-namespace gauge {
+namespace gauge::exports {
 
 class XmlWriter final : public ExportWriter {
 public:
     void Begin(const QString& path, const ExportDocument& document) override;
     void WriteRow(std::span<const ExportCell> cells) override;
-    void Finish(const MeasurementStatistics& statistics) override;
+    void Finish(const stats::MeasurementStatistics& statistics) override;
 
 private:
     std::unique_ptr<TextSink> FSink;
@@ -23,4 +23,4 @@ private:
     QString FRow;
 };
 
-} // namespace gauge
+} // namespace gauge::exports

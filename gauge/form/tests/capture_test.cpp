@@ -23,7 +23,7 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
     AnswerModal(
         form->Frm_New(), [&] { Click("按钮_新建测试"); },
         [&] {
-            NewMeasurementDialog& dialog = form->Frm_New();
+            ui::NewMeasurementDialog& dialog = form->Frm_New();
             dialog.findChild<QLineEdit*>(QStringLiteral("名称框"))
                 ->setText(QStringLiteral("Spring 5N"));
             dialog.findChild<QLineEdit*>(QStringLiteral("批次框"))->setText(QStringLiteral("B-01"));
@@ -45,7 +45,7 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
     Click("按钮_暂停测试");
     Click("按钮_结束测试");
     const qsizetype samples = form->Session().SampleCount();
-    EXPECT_EQ(form->Chart().Graph(Force)->dataCount(), samples);
+    EXPECT_EQ(form->Chart().Graph(chart::Force)->dataCount(), samples);
 
     Click("按钮_保存测试");
     ASSERT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Save OK！  ")});

@@ -56,11 +56,11 @@ protected:
     QString Python(const QString& code) const;
 
     quelnet::TEngineScope engine;
-    EnginePump pump;
+    link::EnginePump pump;
     QTemporaryDir directory;
     RecordingMessageBoxes boxes;
-    ErrorDisplay errors{boxes};
-    std::optional<MainForm> form;
+    ui::ErrorDisplay errors{boxes};
+    std::optional<form::MainForm> form;
 };
 
 } // namespace gauge::testing

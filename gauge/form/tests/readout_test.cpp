@@ -22,7 +22,7 @@ const char* const SwitchedKeys[] = {"按钮_脱机", "按钮_单位", "按钮_�
 TEST_F(MainFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) {
     Open();
     ASSERT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
-    EXPECT_TRUE(Text("型号显示").startsWith(FamilyWord == "扭力" ? "KR-" : "KS-"))
+    EXPECT_TRUE(Text("型号显示").startsWith(logic::FamilyWord == "扭力" ? "KR-" : "KS-"))
         << Text("型号显示").toStdString();
     const QString unit = Text("单位显示0");
     EXPECT_FALSE(unit.isEmpty());
@@ -67,7 +67,7 @@ class GaugeAtPath {
 public:
     explicit GaugeAtPath(const QString& path) : FPath(path) { Start(); }
     void Start() {
-        FGauge = std::make_unique<SimulatedGauge>(GaugeLink::DefaultSimulatedGauge());
+        FGauge = std::make_unique<link::SimulatedGauge>(link::GaugeLink::DefaultSimulatedGauge());
         QFile::remove(FPath);
         QFile::link(QString::fromStdString(FGauge->FarEnd()), FPath);
     }
@@ -75,7 +75,7 @@ public:
 
 private:
     QString FPath;
-    std::unique_ptr<SimulatedGauge> FGauge;
+    std::unique_ptr<link::SimulatedGauge> FGauge;
 };
 
 TEST_F(MainFormTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
@@ -108,7 +108,7 @@ TEST_F(MainFormTest, CloseAsksAndOnlyOkClosesTheConnection) {
     EXPECT_EQ(boxes.shown[0].request.DefaultButton, QMessageBox::Cancel);
     EXPECT_TRUE(form->Link().IsOnline());
 
-    boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
+    boxes.answer = [](const ui::MessageBoxRequest&) { return QMessageBox::Ok; };
     EXPECT_TRUE(form->Window().close());
     EXPECT_FALSE(form->Link().IsOnline());
 }

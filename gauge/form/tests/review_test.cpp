@@ -20,7 +20,7 @@ protected:
     // Tests 1 (100 rows, 0.2 s apart) and 2 (3 rows), saved before the window opens.
     void SetUp() override {
         {
-            MeasurementDatabase db(DatabasePath(), QLocale(QLocale::C));
+            storage::MeasurementDatabase db(DatabasePath(), QLocale(QLocale::C));
             Save(db, 1, 100, 10.6);
             Save(db, 2, 3, 5.0);
         }
@@ -31,14 +31,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Button("查看图表按钮")->isEnabled(); }, WaitMs));
     }
 
-    static void Save(MeasurementDatabase& db, qint64 sid, int rows, double upper) {
+    static void Save(storage::MeasurementDatabase& db, qint64 sid, int rows, double upper) {
         std::vector<float> times;
         std::vector<QString> readings;
         for (int k = 0; k < rows; ++k) {
             times.push_back(0.2f * static_cast<float>(k));
             readings.push_back(QString::number(k % 7 - 3) + QStringLiteral(".000"));
         }
-        MeasurementHeader header;
+        storage::MeasurementHeader header;
         header.SID = sid;
         header.Name = QStringLiteral("Test %1").arg(sid);
         header.Batch = QStringLiteral("B-0%1").arg(sid);
@@ -49,7 +49,7 @@ protected:
     }
 
     QTableView* Grid() { return form->Window().Controls().RzDBGrid1; }
-    int Drawn() { return form->Chart().Graph(Force)->dataCount(); }
+    int Drawn() { return form->Chart().Graph(chart::Force)->dataCount(); }
 };
 
 TEST_F(ReviewTest, ViewGraphDrawsTheSelectedTestWholeOnItsOwnTimes) {
@@ -58,12 +58,12 @@ TEST_F(ReviewTest, ViewGraphDrawsTheSelectedTestWholeOnItsOwnTimes) {
     EXPECT_EQ(form->Window().Controls().DataUnit->text(), QStringLiteral("N.m"));
     EXPECT_EQ(form->Window().Controls().ChartUnit->text(), QStringLiteral("N.m"));
     EXPECT_EQ(Drawn(), 100);
-    CurveChart& chart = form->Chart();
+    chart::CurveChart& chart = form->Chart();
     EXPECT_NEAR(chart.xAxis->range().size() * 86400.0, 19.8, 1e-6);
     // U = 11 for an upper limit of 10.6; the limit lines stay at 10.6.
     EXPECT_NEAR(chart.yAxis->range().lower, -13.2, 1e-9);
     EXPECT_NEAR(chart.yAxis->range().upper, 13.2, 1e-9);
-    EXPECT_DOUBLE_EQ(chart.Graph(UpperPositive)->data()->begin()->value, 10.6);
+    EXPECT_DOUBLE_EQ(chart.Graph(chart::UpperPositive)->data()->begin()->value, 10.6);
 }
 
 TEST_F(ReviewTest, RedrawLocksTheListAndViewGraphEndsItWithTheWholeCurve) {
@@ -102,7 +102,7 @@ TEST_F(ReviewTest, ViewDataShowsThePanelWithTheTestsRowsAndClosesAgain) {
 }
 
 TEST_F(ReviewTest, StatistaicsShowsTheFiguresOfTheSelectedTest) {
-    StatisticsDialog& dialog = form->Frm_TongJi();
+    ui::StatisticsDialog& dialog = form->Frm_TongJi();
     AnswerModal(
         dialog, [&] { Click("统计信息按钮"); }, [&] { dialog.close(); });
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("RzEdit17"))->text(),
@@ -150,7 +150,7 @@ TEST_F(ReviewTest, PrintOpensThePreviewOfTheChart) {
 }
 
 TEST_F(ReviewTest, ExportDataStopsAReplayAndSetsTheHeaderLineAndSheetTitleOfTheTest) {
-    ExportDialog& dialog = form->QExport4Dialog1();
+    exports::ExportDialog& dialog = form->QExport4Dialog1();
     Click("重绘图表按钮");
     AnswerModal(
         dialog, [&] { Click("导出数据按钮"); }, [&] { dialog.close(); });
@@ -174,7 +174,7 @@ TEST_F(ReviewTest, DelteAsksAndTheButtonsFollowTheLastRow) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].request.Text, QStringLiteral("确定要删除当前测试记录吗？"));
 
-    boxes.answer = [](const MessageBoxRequest&) { return QMessageBox::Ok; };
+    boxes.answer = [](const ui::MessageBoxRequest&) { return QMessageBox::Ok; };
     Click("删除数据按钮");
     EXPECT_EQ(Grid()->model()->rowCount(), 1);
     EXPECT_EQ(Python(QStringLiteral("print(db.execute('SELECT count(*) FROM 测试数据 WHERE "

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace gauge {
+namespace gauge::link {
 namespace {
 
 using quelnet::TMainThreadQueue;
@@ -60,4 +60,4 @@ TEST_F(EnginePumpTest, AWorkerWaitingForTheGuiThreadIsServed) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::link

@@ -36,7 +36,7 @@ protected:
 
     double Reading() const { return FLocale.toDouble(link.Map().Texts().Reading); }
 
-    GaugeLink link{nullptr, FLocale};
+    link::GaugeLink link{nullptr, FLocale};
     std::unique_ptr<GaugeSimProcess> sim;
 };
 
@@ -47,7 +47,7 @@ TEST_P(OnlineTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link, 2));
 
-    const DisplayTexts& t = link.Map().Texts();
+    const logic::DisplayTexts& t = link.Map().Texts();
     EXPECT_EQ(t.Model, f.model);
     EXPECT_EQ(t.Unit, f.units[0]);
     EXPECT_EQ(t.ReadoutUnit, f.units[0]);
@@ -64,10 +64,10 @@ TEST_P(OnlineTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
 
 TEST_P(OnlineTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
     const Family& f = ThisFamily();
-    const double toUnit2 = gauge_sim::UnitFactor(f.settings.variant, 2, f.settings.gravity);
+    const double toUnit2 = sim::UnitFactor(f.settings.variant, 2, f.settings.gravity);
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link));
-    const DisplayTexts& t = link.Map().Texts();
+    const logic::DisplayTexts& t = link.Map().Texts();
     ASSERT_EQ(t.MinStored, Text(0.0, f.places[0]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyMemo));
@@ -94,11 +94,11 @@ TEST_P(OnlineTest, PeakHoldsTheHighestReading) {
 
     ASSERT_TRUE(PressAndSettle(link, KeyPeak));
     std::vector<double> held{Reading()};
-    QSignalSpy replies(&link, &GaugeLink::replyDecoded);
-    const int cycle = static_cast<int>(gauge_sim::PushReleaseWaveform::CycleSeconds * 1000 /
-                                       GaugeLink::PollIntervalMs);
+    QSignalSpy replies(&link, &link::GaugeLink::replyDecoded);
+    const int cycle = static_cast<int>(sim::PushReleaseWaveform::CycleSeconds * 1000 /
+                                       link::GaugeLink::PollIntervalMs);
     const auto holding =
-        QObject::connect(&link, &GaugeLink::replyDecoded, [&] { held.push_back(Reading()); });
+        QObject::connect(&link, &link::GaugeLink::replyDecoded, [&] { held.push_back(Reading()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() > cycle + 5; }, 3 * WaitMs));
     EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
     // A push reaches at least 0.6 of the upper limit.
@@ -108,7 +108,7 @@ TEST_P(OnlineTest, PeakHoldsTheHighestReading) {
     ASSERT_TRUE(PressAndSettle(link, KeyPeak));
     double last = Reading();
     bool fell = false;
-    QObject::connect(&link, &GaugeLink::replyDecoded, [&] {
+    QObject::connect(&link, &link::GaugeLink::replyDecoded, [&] {
         fell = fell || Reading() < last;
         last = Reading();
     });

@@ -25,12 +25,12 @@ protected:
         ASSERT_TRUE(WaitForReplies(link));
     }
 
-    GaugeLink link{nullptr, FLocale};
+    link::GaugeLink link{nullptr, FLocale};
     std::unique_ptr<GaugeSimProcess> sim;
-    QSignalSpy decoded{&link, &GaugeLink::replyDecoded};
-    QSignalSpy lost{&link, &GaugeLink::lineLost};
-    QSignalSpy restored{&link, &GaugeLink::lineRestored};
-    QSignalSpy errors{&link, &GaugeLink::errorOccurred};
+    QSignalSpy decoded{&link, &link::GaugeLink::replyDecoded};
+    QSignalSpy lost{&link, &link::GaugeLink::lineLost};
+    QSignalSpy restored{&link, &link::GaugeLink::lineRestored};
+    QSignalSpy errors{&link, &link::GaugeLink::errorOccurred};
 };
 
 // A gauge that stops answering (the simulator stopped, its pair still there): the polls time
@@ -63,7 +63,7 @@ TEST_F(LineFaultTest, AnExceptionReplyLeavesTheTexts) {
     ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
     link.GoOffline();
     sim->Stop();
-    const DisplayTexts before = link.Map().Texts();
+    const logic::DisplayTexts before = link.Map().Texts();
 
     ExceptionServer server(directory.path());
     ASSERT_TRUE(server.Start());
@@ -73,7 +73,7 @@ TEST_F(LineFaultTest, AnExceptionReplyLeavesTheTexts) {
     link.GoOnline(server.ClientEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused >= 3; }, WaitMs));
     EXPECT_EQ(decoded.count(), 0);
-    const DisplayTexts& after = link.Map().Texts();
+    const logic::DisplayTexts& after = link.Map().Texts();
     EXPECT_EQ(after.Reading, before.Reading);
     EXPECT_EQ(after.Model, before.Model);
     EXPECT_EQ(after.UpperLimit, before.UpperLimit);
@@ -162,7 +162,8 @@ TEST_F(LineFaultTest, GoingOfflineStopsTheReopening) {
     sim = MakeGaugeSim(12.5);
     ASSERT_TRUE(sim->Start());
     // Nothing may open the port again, however long we give it.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return opens > 0; }, 2 * GaugeLink::ReopenIntervalMs + 500));
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return opens > 0; }, 2 * link::GaugeLink::ReopenIntervalMs + 500));
     EXPECT_FALSE(link.Connection().Active());
     EXPECT_EQ(restored.count(), 0);
     link.Connection().OnBeforeOpen = nullptr;
@@ -175,21 +176,21 @@ TEST_F(LineFaultTest, DestroyingTheLinkNeverHangs) {
     ASSERT_TRUE(sim->Start());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        auto online = std::make_unique<GaugeLink>(nullptr, FLocale);
+        auto online = std::make_unique<link::GaugeLink>(nullptr, FLocale);
         online->GoOnline(LinkPath);
         ASSERT_TRUE(WaitForReplies(*online));
         online->PressKey(KeyView);
         online.reset();
 
-        auto simulated = std::make_unique<GaugeLink>(nullptr, FLocale);
+        auto simulated = std::make_unique<link::GaugeLink>(nullptr, FLocale);
         simulated->GoOnline(QStringLiteral("Simulated gauge"));
         ASSERT_TRUE(WaitForReplies(*simulated));
         simulated->PressKey(KeyView);
         simulated.reset();
     }
 
-    auto reconnecting = std::make_unique<GaugeLink>(nullptr, FLocale);
-    QSignalSpy reconnectingLost(reconnecting.get(), &GaugeLink::lineLost);
+    auto reconnecting = std::make_unique<link::GaugeLink>(nullptr, FLocale);
+    QSignalSpy reconnectingLost(reconnecting.get(), &link::GaugeLink::lineLost);
     reconnecting->GoOnline(LinkPath);
     ASSERT_TRUE(WaitForReplies(*reconnecting));
     sim->Stop();

@@ -14,10 +14,10 @@ namespace gauge::testing_support {
 
 const Family& ThisFamily() {
     static const Family family = [] {
-        if constexpr (FamilyWord == "扭力") {
+        if constexpr (logic::FamilyWord == "扭力") {
             // KR-30: places from rows A, A, B and C at capacity index 2.
             return Family{"torque",
-                          {gauge_sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81},
+                          {sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81},
                           QStringLiteral("KR-30"),
                           {QStringLiteral("N.m"), QString(), QStringLiteral("kg.cm"),
                            QStringLiteral("lb.in")},
@@ -26,7 +26,7 @@ const Family& ThisFamily() {
             // KS-100N: places from rows A, A, B and C at capacity index 9.
             return Family{
                 "spring",
-                {gauge_sim::Variant::Spring, 9, 0, 80.0, 50.0, 2.5, 9.8},
+                {sim::Variant::Spring, 9, 0, 80.0, 50.0, 2.5, 9.8},
                 QStringLiteral("KS-100N"),
                 {QStringLiteral("N"), QString(), QStringLiteral("kgf"), QStringLiteral("lbf")},
                 {2, 2, 3, 2}};
@@ -36,7 +36,7 @@ const Family& ThisFamily() {
 }
 
 GaugeSimProcess::GaugeSimProcess(const QString& link, const QStringList& extra) {
-    const gauge_sim::Settings& s = ThisFamily().settings;
+    const sim::Settings& s = ThisFamily().settings;
     FArguments =
         QStringList{QStringLiteral("--pty"),      link,
                     QStringLiteral("--variant"),  QString::fromLatin1(ThisFamily().variantArgument),
@@ -158,19 +158,19 @@ std::unique_ptr<GaugeSimProcess> LinkTest::MakeGaugeSim(std::optional<double> re
     return std::make_unique<GaugeSimProcess>(LinkPath, extra);
 }
 
-SimulatedGaugeSetup LinkTest::InAppSetup(std::optional<double> reading) {
-    SimulatedGaugeSetup setup;
+link::SimulatedGaugeSetup LinkTest::InAppSetup(std::optional<double> reading) {
+    link::SimulatedGaugeSetup setup;
     setup.settings = ThisFamily().settings;
     setup.fixedReading = reading;
     return setup;
 }
 
-bool LinkTest::WaitForReplies(GaugeLink& link, int count) const {
-    QSignalSpy replies(&link, &GaugeLink::replyDecoded);
+bool LinkTest::WaitForReplies(link::GaugeLink& link, int count) const {
+    QSignalSpy replies(&link, &link::GaugeLink::replyDecoded);
     return QTest::qWaitFor([&] { return replies.count() >= count; }, WaitMs);
 }
 
-bool LinkTest::PressAndSettle(GaugeLink& link, std::uint16_t code) const {
+bool LinkTest::PressAndSettle(link::GaugeLink& link, std::uint16_t code) const {
     // Transactions are carried out and reported in the order they were queued: a read
     // reported after the key's confirmation was read after the key.
     bool confirmed = false;
@@ -185,7 +185,7 @@ bool LinkTest::PressAndSettle(GaugeLink& link, std::uint16_t code) const {
     return done && WaitForReplies(link);
 }
 
-void LinkTest::CountPolls(GaugeLink& link, quelnet::TServerReply reply,
+void LinkTest::CountPolls(link::GaugeLink& link, quelnet::TServerReply reply,
                           std::atomic<int>& count) const {
     link.Client().OnTransactionProcessed = [reply, &count](quelnet::TModbusClient&,
                                                            const quelnet::TTransactionInfo& info,

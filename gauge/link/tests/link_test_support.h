@@ -36,7 +36,7 @@ constexpr int WaitMs = 20000;
 // The gauge the tests use in this build's family, and what the window must show for it.
 struct Family {
     const char* variantArgument; // gauge-sim's --variant
-    gauge_sim::Settings settings;
+    sim::Settings settings;
     QString model;
     std::array<QString, 4> units;
     // Decimal places at the test capacity, by unit index.
@@ -91,14 +91,15 @@ protected:
     // A gauge-sim of this family with the test settings at LinkPath.
     std::unique_ptr<GaugeSimProcess> MakeGaugeSim(std::optional<double> reading) const;
     // The simulated gauge inside the application with the test settings.
-    static SimulatedGaugeSetup InAppSetup(std::optional<double> reading);
+    static link::SimulatedGaugeSetup InAppSetup(std::optional<double> reading);
 
     // Waits until `count` more replies have been decoded.
-    bool WaitForReplies(GaugeLink& link, int count = 1) const;
+    bool WaitForReplies(link::GaugeLink& link, int count = 1) const;
     // Presses a key, waits for the gauge's confirmation and then for a reply read after it.
-    bool PressAndSettle(GaugeLink& link, std::uint16_t code) const;
+    bool PressAndSettle(link::GaugeLink& link, std::uint16_t code) const;
     // Counts the outcomes of polls that match `reply`.
-    void CountPolls(GaugeLink& link, quelnet::TServerReply reply, std::atomic<int>& count) const;
+    void CountPolls(link::GaugeLink& link, quelnet::TServerReply reply,
+                    std::atomic<int>& count) const;
 
     QString Text(double value, int places) const { return FLocale.toString(value, 'f', places); }
 
@@ -106,7 +107,7 @@ protected:
     // texts.
     const QLocale FLocale{QLocale::German, QLocale::Germany};
     quelnet::TEngineScope engine;
-    EnginePump pump;
+    link::EnginePump pump;
     QTemporaryDir directory;
     QString LinkPath;
     // What reached the engine's error display.

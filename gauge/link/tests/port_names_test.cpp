@@ -3,7 +3,7 @@
 #include <QSerialPortInfo>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::link {
 namespace {
 
 TEST(PortNames, TypedTextsOpenTheseDevices) {
@@ -44,4 +44,4 @@ TEST(PortNames, TheListEndsWithTheSimulatedGauge) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::link

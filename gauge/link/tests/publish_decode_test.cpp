@@ -15,7 +15,7 @@ namespace {
 using namespace gauge::protocol;
 
 struct Tables {
-    gauge_sim::Variant variant;
+    sim::Variant variant;
     const char* prefix;
     std::array<const char*, CapacityIndexCount> capacities;
     std::array<const char*, UnitIndexCount> units;
@@ -23,7 +23,7 @@ struct Tables {
     std::array<std::array<int, CapacityIndexCount>, 3> places;
 };
 
-constexpr Tables Torque{gauge_sim::Variant::Torque,
+constexpr Tables Torque{sim::Variant::Torque,
                         "KR-",
                         {"10", "20", "30", "50", "100", "150", "200", "300", "500", "1000", "1500",
                          "2000", "3000", "5000", "10000", "15000", "20000", "30000", "50000"},
@@ -32,7 +32,7 @@ constexpr Tables Torque{gauge_sim::Variant::Torque,
                           {3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
                           {4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}}}};
 
-constexpr Tables Spring{gauge_sim::Variant::Spring,
+constexpr Tables Spring{sim::Variant::Spring,
                         "KS-",
                         {"1N", "2N", "3N", "5N", "10N", "15N", "20N", "30N", "50N", "100N", "150N",
                          "200N", "300N", "500N", "1000N", "1500N", "2000N", "3000N", "5000N"},
@@ -41,7 +41,7 @@ constexpr Tables Spring{gauge_sim::Variant::Spring,
                           {4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1},
                           {4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}}}};
 
-constexpr const Tables& Family = FamilyWord == "扭力" ? Torque : Spring;
+constexpr const Tables& Family = logic::FamilyWord == "扭力" ? Torque : Spring;
 
 TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
     const QLocale c = QLocale::c();
@@ -51,20 +51,19 @@ TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
     for (std::uint16_t capacity = 0; capacity < CapacityIndexCount; ++capacity) {
         for (std::uint16_t unit = 0; unit < UnitIndexCount; ++unit) {
             SCOPED_TRACE(::testing::Message() << "capacity " << capacity << ", unit " << unit);
-            const double toUnit = gauge_sim::UnitFactor(Family.variant, unit, gravity);
-            gauge_sim::GaugeModel model(
-                {Family.variant, capacity, unit, upper, lower, minPeak, gravity});
+            const double toUnit = sim::UnitFactor(Family.variant, unit, gravity);
+            sim::GaugeModel model({Family.variant, capacity, unit, upper, lower, minPeak, gravity});
             model.Sense(stored / toUnit);
             model.PressKey(KeyMemo);
             model.Sense(reading / toUnit);
 
-            RegisterMap map(c);
+            logic::RegisterMap map(c);
             const Registers published = model.Publish();
             map.DecodeReply(published);
 
             const int places = Family.places[unit == 0 ? 0 : unit - 1][capacity];
             const auto text = [&](double v) { return c.toString(v, 'f', places); };
-            const DisplayTexts& t = map.Texts();
+            const logic::DisplayTexts& t = map.Texts();
             EXPECT_EQ(t.Model, QString::fromUtf8(Family.prefix) +
                                    QString::fromUtf8(Family.capacities[capacity]));
             EXPECT_EQ(t.Unit, QString::fromUtf8(Family.units[unit]));

@@ -20,7 +20,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 QT_END_NAMESPACE
 
-namespace gauge {
+namespace gauge::logic {
 namespace {
 
 using namespace protocol;
@@ -301,4 +301,4 @@ TEST(RegisterMap, DefaultLocaleIsTheUsersLocale) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::logic

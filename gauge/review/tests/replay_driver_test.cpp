@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::review {
 namespace {
 
 constexpr int WaitMs = 60000;
@@ -59,7 +59,7 @@ void LetTicksPass(int rows) {
 
 TEST(ReplayDriver, StoredTestArrivesRowByRowInOrderThenFinishesOnce) {
     QTemporaryDir dir;
-    MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
+    storage::MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), QLocale::c());
     QStringList readings;
     for (int k = 0; k < 50; ++k)
         readings << QString::number(k * 0.5 - 7);
@@ -168,4 +168,4 @@ TEST(ReplayDriver, StoppingFromInsideARowEndsItThere) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::review

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::review {
 namespace {
 
 using testing::Python;
@@ -76,7 +76,7 @@ TEST_F(ReviewDataTest, StatisticsCellsEqualTheWalkOverEveryRow) {
          {"6", "4", "5", "3", "4", "4", "0", "1"}},
         {"no rows", 6, 4, {}, {"6", "4", "-", "-", "-", "0", "0", "0"}},
     };
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     qint64 SID = 0;
     for (const StatisticsCase& c : cases)
         SaveReadings(database, ++SID, c.UpperLimit, c.LowerLimit, c.Reading);
@@ -84,7 +84,7 @@ TEST_F(ReviewDataTest, StatisticsCellsEqualTheWalkOverEveryRow) {
     SID = 0;
     for (const StatisticsCase& c : cases) {
         const ReviewData data = ReadReviewData(database, ++SID, C);
-        const StatisticsTexts& t = data.Texts;
+        const stats::StatisticsTexts& t = data.Texts;
         EXPECT_EQ(t.Unit, QStringLiteral("N")) << c.Name;
         EXPECT_EQ((QStringList{t.UpperLimit, t.LowerLimit, t.Max, t.Min, t.Average, t.Count,
                                t.AboveUpper, t.BelowLower}),
@@ -95,7 +95,7 @@ TEST_F(ReviewDataTest, StatisticsCellsEqualTheWalkOverEveryRow) {
 }
 
 TEST_F(ReviewDataTest, DecimalCommaLocaleReadsAndShowsCommas) {
-    MeasurementDatabase database(Path(), De);
+    storage::MeasurementDatabase database(Path(), De);
     SaveReadings(database, 1, 10.6, 2.25,
                  {QStringLiteral("12,5"), QStringLiteral("-3,25"), QStringLiteral("1,125")});
     // The file holds the texts as shown under de_DE.
@@ -106,14 +106,14 @@ TEST_F(ReviewDataTest, DecimalCommaLocaleReadsAndShowsCommas) {
     const ReviewData data = ReadReviewData(database, 1, De);
     EXPECT_EQ(data.Readings, (std::vector<double>{12.5, -3.25, 1.125}));
     EXPECT_DOUBLE_EQ(data.x[2], 0.4 * Seconds);
-    const StatisticsTexts& t = data.Texts;
+    const stats::StatisticsTexts& t = data.Texts;
     EXPECT_EQ((QStringList{t.UpperLimit, t.LowerLimit, t.Max, t.Min, t.Average, t.AboveUpper,
                            t.BelowLower}),
               (QStringList{"10,6", "2,25", "12,5", "1,125", "5,625", "1", "1"}));
 }
 
 TEST_F(ReviewDataTest, HundredRowsSpanTheirRecordedDurationAndScaleFromTheWholeUpperLimit) {
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     QStringList reading;
     for (int k = 0; k < 100; ++k)
         reading << QString::number(k % 7 - 3);
@@ -137,7 +137,7 @@ TEST_F(ReviewDataTest, HundredRowsSpanTheirRecordedDurationAndScaleFromTheWholeU
 }
 
 TEST_F(ReviewDataTest, RowsLieAtTheirOwnStoredElapsedTimes) {
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     SaveReadings(database, 1, 5, 1, {"1", "2", "3", "4"}, {0.0f, 0.2f, 0.4f, 1.0f});
     const ReviewData data = ReadReviewData(database, 1, C);
     ASSERT_EQ(data.x.size(), 4u);
@@ -148,7 +148,7 @@ TEST_F(ReviewDataTest, RowsLieAtTheirOwnStoredElapsedTimes) {
 }
 
 TEST_F(ReviewDataTest, ATinyUpperLimitScalesFromTheDrawnValues) {
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     SaveReadings(database, 1, 0.4, 0.1, {"0.2", "-3.0", "1.5"});
     const ReviewData data = ReadReviewData(database, 1, C);
     EXPECT_DOUBLE_EQ(data.Scale.YMin, -3.6);
@@ -156,7 +156,7 @@ TEST_F(ReviewDataTest, ATinyUpperLimitScalesFromTheDrawnValues) {
 }
 
 TEST_F(ReviewDataTest, OneRowAndNoRowsStillGiveAnAxis) {
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     SaveReadings(database, 1, 5, 1, {"2"});
     SaveReadings(database, 2, 5, 1, {});
     const ReviewData oneRow = ReadReviewData(database, 1, C);
@@ -171,7 +171,7 @@ TEST_F(ReviewDataTest, OneRowAndNoRowsStillGiveAnAxis) {
 
 TEST_F(ReviewDataTest, MoreThan65535RowsAreReadAndCountedWhole) {
     constexpr int rowCount = 70001;
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     QStringList reading;
     reading.reserve(rowCount);
     for (int k = 0; k < rowCount; ++k)
@@ -196,7 +196,7 @@ TEST_F(ReviewDataTest, MoreThan65535RowsAreReadAndCountedWhole) {
 // A file the application did not write: rows stored out of PID order, texts that are no
 // numbers, and neighbouring SIDs.
 TEST_F(ReviewDataTest, FileFromElsewhereIsReadInPidOrderAndToleratesBadTexts) {
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     Python(Path(), QStringLiteral(R"py(
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (112, 'x', 1, 1)")
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (12, 'lbf', 6, 4)")
@@ -213,16 +213,16 @@ db.executemany("INSERT INTO 测试数据 (SID, PID, 测试时间, 测试数据) 
     EXPECT_DOUBLE_EQ(data.x[3], 0.6 * Seconds); // no readable time: its position, 0.2 s apart
     EXPECT_EQ(data.BadTimeCount, 1);
     EXPECT_EQ(data.Statistics.Unreadable, 1);
-    const StatisticsTexts& t = data.Texts;
+    const stats::StatisticsTexts& t = data.Texts;
     EXPECT_EQ((QStringList{t.Max, t.Min, t.Average, t.Count, t.AboveUpper, t.BelowLower}),
               (QStringList{"7", "3", "5", "4", "1", "1"}));
 }
 
 TEST_F(ReviewDataTest, ATestMissingFromTheListRaises) {
-    MeasurementDatabase database(Path(), C);
+    storage::MeasurementDatabase database(Path(), C);
     SaveReadings(database, 1, 5, 1, {"2"});
-    EXPECT_THROW(ReadReviewData(database, 2, C), DatabaseError);
+    EXPECT_THROW(ReadReviewData(database, 2, C), storage::DatabaseError);
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::review

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace gauge {
+namespace gauge::review {
 namespace {
 
 TEST(ReviewScale, UpperLimitGoesToTheNearestWholeNumberHalvesToEven) {
@@ -46,4 +46,4 @@ TEST(ReviewScale, WithoutRoomTheLargestDrawnMagnitudeScales) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::review

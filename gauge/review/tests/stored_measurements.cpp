@@ -5,10 +5,10 @@
 
 namespace gauge::testing {
 
-void SaveReadings(MeasurementDatabase& database, qint64 SID, double upperLimit, double lowerLimit,
-                  const QStringList& reading, const std::vector<float>& seconds,
+void SaveReadings(storage::MeasurementDatabase& database, qint64 SID, double upperLimit,
+                  double lowerLimit, const QStringList& reading, const std::vector<float>& seconds,
                   const QString& unit) {
-    MeasurementHeader header;
+    storage::MeasurementHeader header;
     header.SID = SID;
     header.Name = QStringLiteral("Test %1").arg(SID);
     header.Unit = unit;

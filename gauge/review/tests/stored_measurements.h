@@ -11,8 +11,9 @@
 namespace gauge::testing {
 
 // Saves test `SID` with these reading texts, 0.2 s apart unless `seconds` gives each row's time.
-void SaveReadings(MeasurementDatabase& database, qint64 SID, double upperLimit, double lowerLimit,
-                  const QStringList& reading, const std::vector<float>& seconds = {},
+void SaveReadings(storage::MeasurementDatabase& database, qint64 SID, double upperLimit,
+                  double lowerLimit, const QStringList& reading,
+                  const std::vector<float>& seconds = {},
                   const QString& unit = QStringLiteral("N"));
 
 // Runs Python code with `db` bound to an sqlite3 connection to `path`; fails the test unless

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace gauge_sim {
+namespace gauge::sim {
 namespace {
 
 using namespace gauge::protocol;
@@ -96,4 +96,4 @@ TEST(GaugeModel, ZeroPeakAndMemo) {
 }
 
 } // namespace
-} // namespace gauge_sim
+} // namespace gauge::sim

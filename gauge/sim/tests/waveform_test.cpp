@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace gauge_sim {
+namespace gauge::sim {
 namespace {
 
 TEST(PushReleaseWaveform, RestsPushesHoldsAndReleasesEveryCycle) {
@@ -42,4 +42,4 @@ TEST(PushReleaseWaveform, NoiseStaysWithinItsBoundAndRepeatsForTheSameTime) {
 }
 
 } // namespace
-} // namespace gauge_sim
+} // namespace gauge::sim

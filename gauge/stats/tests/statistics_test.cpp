@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace gauge {
+namespace gauge::stats {
 namespace {
 
 const QLocale C(QLocale::C);
@@ -219,4 +219,4 @@ TEST(StatisticsAccumulator, OnePassEqualsTheSixWalksForAnyRows) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::stats

@@ -34,7 +34,7 @@ INSERT INTO 测试列表 VALUES (12, 'old', 'b', '1/2/03 4:05:06', 'kgf', 3, 1, 
 INSERT INTO 测试列表 VALUES (120, 'older', 'b', '1/2/03 4:05:07', 'kgf', 3, 1, 'd', 1, 0, NULL);
 INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'), ('120', 1, '0.0', '1.0');
 )"));
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     EXPECT_EQ(db.LastSid(), 120);
     EXPECT_EQ(db.SampleCount(12), 2);
     EXPECT_EQ(db.ReadHeader(12)->Unit, QStringLiteral("kgf"));
@@ -66,9 +66,9 @@ TEST_F(DatabaseFileTest, RefusesWhatIsNoDatabaseWithAClearMessage) {
     for (const QString& path : {garbage, nowhere}) {
         SCOPED_TRACE(path.toStdString());
         try {
-            MeasurementDatabase db(path);
+            storage::MeasurementDatabase db(path);
             ADD_FAILURE() << "opened";
-        } catch (const DatabaseError& error) {
+        } catch (const storage::DatabaseError& error) {
             EXPECT_NE(std::string(error.what()).find(path.toStdString()), std::string::npos)
                 << error.what();
         }
@@ -98,7 +98,7 @@ TEST_F(DatabaseFileTest, StoresTextsInTheUsersLocale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         QTemporaryDir dir;
-        MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), c.locale);
+        storage::MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), c.locale);
         EXPECT_EQ(db.SavedAtText(when), QString::fromUtf8(c.saved));
         EXPECT_EQ(db.ElapsedTimeText(static_cast<float>(0.2 * 69999)),
                   QString::fromUtf8(c.elapsed));
@@ -106,8 +106,8 @@ TEST_F(DatabaseFileTest, StoresTextsInTheUsersLocale) {
     }
     // A zone in brackets goes with its brackets.
     QTemporaryDir dir;
-    const MeasurementDatabase persian(dir.filePath(QStringLiteral("db.mdb")),
-                                      QLocale(QLocale::Persian, QLocale::Iran));
+    const storage::MeasurementDatabase persian(dir.filePath(QStringLiteral("db.mdb")),
+                                               QLocale(QLocale::Persian, QLocale::Iran));
     EXPECT_FALSE(persian.SavedAtText(when).contains(QLatin1Char('(')));
 }
 

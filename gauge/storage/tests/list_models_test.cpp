@@ -10,9 +10,9 @@ namespace {
 using ListModelTest = StorageTest;
 
 TEST_F(ListModelTest, ShowsElevenTitledColumnsInTheOrderOfSaving) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     SaveMeasurements({5, 2}, 1);
-    MeasurementListModel model(db);
+    storage::MeasurementListModel model(db);
     const QStringList titles = {"SID",  "Test name",  "Test num",      "Test time",
                                 "Unit", "Down limit", "Up limit",      "Describe",
                                 "Max",  "Min",        "Specifications"};
@@ -32,8 +32,8 @@ TEST_F(ListModelTest, ShowsElevenTitledColumnsInTheOrderOfSaving) {
 // refresh, however long the list (a query model fetches in batches of 256) and whoever changed
 // the file.
 TEST_F(ListModelTest, CountsEveryRowRightAfterARefresh) {
-    MeasurementDatabase& db = Open();
-    MeasurementListModel model(db);
+    storage::MeasurementDatabase& db = Open();
+    storage::MeasurementListModel model(db);
     EXPECT_EQ(model.rowCount(), 0);
     Sqlite3(Path(), QStringLiteral("WITH RECURSIVE n(SID) AS (SELECT 1 UNION ALL SELECT SID + 1 "
                                    "FROM n WHERE SID < 300) INSERT INTO 测试列表 (SID) "
@@ -50,9 +50,9 @@ TEST_F(ListModelTest, CountsEveryRowRightAfterARefresh) {
 }
 
 TEST_F(ListModelTest, DataGridShowsItsColumnsRightAligned) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     SaveMeasurements({1}, 3);
-    SampleTableModel model(db);
+    storage::SampleTableModel model(db);
     model.ApplyFilter(1);
     ASSERT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("PID"));

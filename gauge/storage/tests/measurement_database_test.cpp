@@ -11,7 +11,7 @@ namespace {
 using SavingTest = StorageTest;
 
 TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     EXPECT_FALSE(db.LastSid().has_value());
     const float times[] = {0.0f, 0.2f, 0.4f};
     const QString readings[] = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
@@ -29,8 +29,8 @@ TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
                                                   "ORDER BY rowid'): print(*r)")),
               QStringLiteral("integer 1 0.0 5.000\ninteger 2 0.2 -7.000\ninteger 3 0.4 3.000"));
 
-    std::vector<SampleRow> rows;
-    db.ForEachSample(1, [&](const SampleRow& row) {
+    std::vector<storage::SampleRow> rows;
+    db.ForEachSample(1, [&](const storage::SampleRow& row) {
         rows.push_back(row);
         return true;
     });
@@ -45,7 +45,7 @@ TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
 }
 
 TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     db.Save(MadeUpHeader(4), {});
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(db.execute('SELECT count(*) FROM 测试列表 "
                                                   "WHERE SID=4').fetchone()[0], "
@@ -56,7 +56,7 @@ TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
 
 // PID numbers every sample: past 65,535 nothing wraps, nothing is dropped, the order holds.
 TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     const qsizetype count = 70'000;
     const MadeUpSamples samples(count);
     db.Save(MadeUpHeader(1), samples.View());
@@ -73,7 +73,7 @@ TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
 
 // The progress reports come every few thousand samples, from the first to the last.
 TEST_F(SavingTest, ReportsProgressAllTheWay) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     const qsizetype count = 10'000;
     std::vector<qint64> reports;
     db.Save(MadeUpHeader(1), MadeUpSamples(count).View(), [&](qint64 written, qint64 total) {
@@ -94,7 +94,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
     struct Case {
         const char* name;
         std::function<void(const QString& path)> arrange;
-        SaveProgress progress;
+        storage::SaveProgress progress;
         const char* message;
     };
     const std::vector<Case> cases = {
@@ -110,7 +110,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
          {},
          [](qint64 written, qint64 total) {
              if (written == total)
-                 throw DatabaseError("cancelled");
+                 throw storage::DatabaseError("cancelled");
          },
          "cancelled"},
     };
@@ -118,7 +118,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("db.mdb"));
-        MeasurementDatabase db(path, QLocale(QLocale::C));
+        storage::MeasurementDatabase db(path, QLocale(QLocale::C));
         const MadeUpSamples samples(1000);
         db.Save(MadeUpHeader(1), samples.View());
         if (c.arrange)
@@ -129,12 +129,12 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
 
         {
             // A data grid showing the first test keeps its query open over the failed save.
-            SampleTableModel grid(db);
+            storage::SampleTableModel grid(db);
             grid.ApplyFilter(1);
             try {
                 db.Save(MadeUpHeader(2), samples.View(), c.progress);
                 ADD_FAILURE() << "the save went through";
-            } catch (const DatabaseError& error) {
+            } catch (const storage::DatabaseError& error) {
                 EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
                     << error.what();
             }
@@ -156,25 +156,25 @@ using FilterTest = StorageTest;
 
 // "SID=12" selects test 12 and never 112 or 120, whoever reads with it.
 TEST_F(FilterTest, SelectsExactlyOneTest) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     SaveMeasurements({1, 12, 112, 120}, 5);
     db.Save(MadeUpHeader(121), MadeUpSamples(7).View());
-    EXPECT_EQ(MeasurementDatabase::FilterOf(12), QStringLiteral("SID=12"));
+    EXPECT_EQ(storage::MeasurementDatabase::FilterOf(12), QStringLiteral("SID=12"));
 
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT count(*), min(SID), "
                                                   "max(SID) FROM 测试数据 WHERE ") +
-                                       MeasurementDatabase::FilterOf(12) +
+                                       storage::MeasurementDatabase::FilterOf(12) +
                                        QStringLiteral("').fetchone())")),
               QStringLiteral("5 12 12"));
     EXPECT_EQ(db.SampleCount(12), 5);
     EXPECT_EQ(db.SampleCount(121), 7);
     qint64 visited = 0;
-    db.ForEachSample(12, [&](const SampleRow&) { return ++visited < 3; });
+    db.ForEachSample(12, [&](const storage::SampleRow&) { return ++visited < 3; });
     EXPECT_EQ(visited, 3);
     EXPECT_EQ(db.ReadHeader(12)->Name, QStringLiteral("Spring 12"));
     EXPECT_FALSE(db.ReadHeader(13).has_value());
 
-    SampleTableModel grid(db);
+    storage::SampleTableModel grid(db);
     grid.ApplyFilter(121);
     EXPECT_EQ(grid.rowCount(), 7);
     EXPECT_EQ(grid.data(grid.index(6, 0)).toLongLong(), 7);
@@ -185,7 +185,7 @@ TEST_F(FilterTest, SelectsExactlyOneTest) {
 using DeletingTest = StorageTest;
 
 TEST_F(DeletingTest, RemovesTheSamplesThenTheListRow) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     SaveMeasurements({1, 12, 120}, 4);
     db.Save(MadeUpHeader(3), {});
     const QString dump = QStringLiteral(
@@ -205,7 +205,7 @@ TEST_F(DeletingTest, RemovesTheSamplesThenTheListRow) {
 // The SID the next test builds on is the last listed one, not the largest; deleting the last
 // test makes its SID the next one's again.
 TEST_F(DeletingTest, TheLastListedSidFollowsSavesAndDeletions) {
-    MeasurementDatabase& db = Open();
+    storage::MeasurementDatabase& db = Open();
     SaveMeasurements({7, 3}, 1);
     EXPECT_EQ(db.LastSid(), 3);
     SaveMeasurements({4}, 1);

@@ -26,11 +26,11 @@ struct MadeUpSamples {
                 locale.toString(static_cast<double>(k % 2000 - 1000) / 100.0, 'f', 2));
         }
     }
-    CapturedSamples View() const { return {Seconds, Readings}; }
+    storage::CapturedSamples View() const { return {Seconds, Readings}; }
 };
 
-inline MeasurementHeader MadeUpHeader(qint64 SID) {
-    MeasurementHeader header;
+inline storage::MeasurementHeader MadeUpHeader(qint64 SID) {
+    storage::MeasurementHeader header;
     header.SID = SID;
     header.Name = QStringLiteral("Spring %1").arg(SID);
     header.Batch = QStringLiteral("B-%1").arg(SID);
@@ -49,8 +49,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
 
     QString Path() const { return FDir.filePath(QStringLiteral("db.mdb")); }
-    MeasurementDatabase& Open(const QLocale& locale = QLocale(QLocale::C)) {
-        FDb = std::make_unique<MeasurementDatabase>(Path(), locale);
+    storage::MeasurementDatabase& Open(const QLocale& locale = QLocale(QLocale::C)) {
+        FDb = std::make_unique<storage::MeasurementDatabase>(Path(), locale);
         return *FDb;
     }
     // Saves made-up tests with these SIDs, `count` samples each.
@@ -61,7 +61,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    std::unique_ptr<MeasurementDatabase> FDb;
+    std::unique_ptr<storage::MeasurementDatabase> FDb;
 };
 
 } // namespace gauge::testing

@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    gauge::GaugeApplication application(argc, argv, gauge::testing::ApplicationBoxes());
+    gauge::ui::GaugeApplication application(argc, argv, gauge::testing::ApplicationBoxes());
     return RUN_ALL_TESTS();
 }

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 using testing::RecordingMessageBoxes;
@@ -112,4 +112,4 @@ TEST_F(ErrorDisplayTest, GuardShowsWhatTheActionRaisedAndSaysItFailed) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

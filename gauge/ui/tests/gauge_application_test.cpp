@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 using testing::ApplicationBoxes;
@@ -104,4 +104,4 @@ TEST_F(GaugeApplicationTest, AStartFailureIsShownAtOnce) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

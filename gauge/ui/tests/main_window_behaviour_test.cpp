@@ -13,7 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 using testing::MainWindowTest;
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, OnlineAndOfflineSwitchTheirButtonsAndTheEightKeys) {
 }
 
 TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
-    DisplayTexts texts;
+    logic::DisplayTexts texts;
     texts.Model = "KR-30";
     texts.Unit = texts.ReadoutUnit = "N.m";
     texts.Reading = "12.500";
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
 }
 
 TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
-    window.ApplyCaptureButtons(ButtonsFor(MeasurementState::Paused));
+    window.ApplyCaptureButtons(capture::ButtonsFor(capture::MeasurementState::Paused));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
     EXPECT_TRUE(Button("按钮_新建测试")->isEnabled());
     EXPECT_FALSE(Button("按钮_开始测试")->isEnabled());
@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
     EXPECT_TRUE(Button("按钮_结束测试")->isEnabled());
     EXPECT_TRUE(Button("按钮_保存测试")->isEnabled());
 
-    window.ApplyCaptureButtons(ButtonsFor(MeasurementState::Idle));
+    window.ApplyCaptureButtons(capture::ButtonsFor(capture::MeasurementState::Idle));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("New"));
     EXPECT_EQ(Button("按钮_暂停测试")->text(), QStringLiteral("Pause"));
     for (const char* name : {"按钮_开始测试", "按钮_暂停测试", "按钮_结束测试", "按钮_保存测试"})
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, ButtonsReportTheirClicksAndKeysTheirTags) {
         codes << key.at(0).toInt();
     EXPECT_EQ(codes, QList<int>({4, 5, 7, 8, 2}));
 
-    CaptureButtons everyButton = ButtonsFor(MeasurementState::Idle);
+    capture::CaptureButtons everyButton = capture::ButtonsFor(capture::MeasurementState::Idle);
     everyButton.Start = everyButton.Pause = everyButton.Stop = everyButton.Save = true;
     window.ApplyCaptureButtons(everyButton);
     const struct {
@@ -205,4 +205,4 @@ TEST_F(MainWindowTest, CloseQuestionOkClosesAndClosesTheConnection) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

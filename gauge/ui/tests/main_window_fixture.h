@@ -41,7 +41,7 @@ protected:
     }
 
     RecordingMessageBoxes boxes;
-    MainWindow window{boxes};
+    ui::MainWindow window{boxes};
 };
 
 } // namespace gauge::testing

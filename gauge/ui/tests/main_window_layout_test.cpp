@@ -12,7 +12,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 using testing::MainWindowTest;
@@ -21,7 +21,7 @@ using testing::WaitMs;
 
 TEST_F(MainWindowTest, HasItsNameCaptionAndClientSize) {
     EXPECT_EQ(window.objectName(), QStringLiteral("主窗"));
-    EXPECT_EQ(window.windowTitle(), FamilyWord == "弹簧"
+    EXPECT_EQ(window.windowTitle(), logic::FamilyWord == "弹簧"
                                         ? QStringLiteral("Digital Spring Tester v8.0")
                                         : QStringLiteral("Digital Torque Meter v8.0"));
     EXPECT_EQ(window.size(), QSize(1264, 762));
@@ -231,4 +231,4 @@ TEST_F(MainWindowTest, ChartTakesThePlaceholdersPlaceUnderTheUnitPanel) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

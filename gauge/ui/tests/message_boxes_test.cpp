@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 struct SeenBox {
@@ -65,4 +65,4 @@ TEST(StandardMessageBoxes, ANoticeIsClosedWithItsOkButton) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

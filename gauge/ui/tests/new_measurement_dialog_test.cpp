@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 using testing::RecordingMessageBoxes;
@@ -154,4 +154,4 @@ TEST_F(NewMeasurementDialogTest, ClearInputsEmptiesTheThreeBoxesAndKeepsTheCapti
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::ui {
 namespace {
 
 struct Cell {
@@ -86,4 +86,4 @@ TEST(StatisticsDialog, CentredOnTheMainWindow) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::ui

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::capture {
 namespace {
 
 const QLocale C(QLocale::C);
@@ -21,7 +21,7 @@ const QLocale C(QLocale::C);
 class WholePath {
 public:
     WholePath()
-        : FGauge({FamilyWord == "扭力" ? gauge_sim::Variant::Torque : gauge_sim::Variant::Spring,
+        : FGauge({logic::FamilyWord == "扭力" ? sim::Variant::Torque : sim::Variant::Spring,
                   /*capacityIndex=*/2, /*unitIndex=*/0, /*upperLimit=*/25.0,
                   /*lowerLimit=*/-15.0}),
           FMap(C), FSession(C) {}
@@ -48,8 +48,8 @@ public:
         return {FMap.Texts().Unit, FMap.Texts().UpperLimit, FMap.Texts().LowerLimit};
     }
 
-    gauge_sim::GaugeModel FGauge;
-    RegisterMap FMap;
+    sim::GaugeModel FGauge;
+    logic::RegisterMap FMap;
     CaptureSession FSession;
     QStringList FTexts;          // the LED texts of the samples taken
     std::vector<double> FValues; // and their values
@@ -60,7 +60,7 @@ TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
         SCOPED_TRACE(offline ? "saved after going offline" : "saved online");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("db.mdb"));
-        MeasurementDatabase db(path, C);
+        storage::MeasurementDatabase db(path, C);
         WholePath test;
         CaptureSession& session = test.FSession;
 
@@ -123,4 +123,4 @@ TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::capture

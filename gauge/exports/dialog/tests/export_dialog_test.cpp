@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace gauge {
+namespace gauge::exports {
 namespace {
 
 using testing::ExportFixture;
@@ -273,4 +273,4 @@ TEST(ExportDialog, CancelStopsALongExportAndLeavesNoFile) {
 }
 
 } // namespace
-} // namespace gauge
+} // namespace gauge::exports
