@@ -10,10 +10,10 @@
 #include "chart/curve_chart.h"
 #include "form/main_form.h"
 #include "link/engine_pump.h"
+#include "operator.h"
 #include "process_figures.h"
 #include "quelnet/clock_resolution.h"
 #include "ui/error_display.h"
-#include "ui/main_window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,30 +130,25 @@ int main(int argc, char** argv) {
     gauge::ui::ErrorDisplay errors(boxes);
     errors.RouteEngineErrors();
     QTemporaryDir directory;
-    gauge::form::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
+    gauge::form::MainForm form(gauge::protocol::Family::Torque, errors, boxes,
+                               directory.filePath(QStringLiteral("db.mdb")));
     form.Window().show();
     std::printf("before going online: RSS %.1f MiB\n", bench::ResidentMiB());
 
     Measure measure(form);
-    const gauge::ui::MainWindowControls& c = form.Window().Controls();
-    c.ComComboBox1->setEditText(QStringLiteral("Simulated gauge"));
-    c.OnlineButton->click();
-    if (!QTest::qWaitFor([&] { return !c.ModelDisplay->text().isEmpty(); }, 10000)) {
+    if (!bench::GoOnlineToSimulatedGauge(form)) {
         std::fprintf(stderr, "no reply from the simulated gauge\n");
         return 1;
     }
     Print("online, idle-polling", measure.Run(seconds));
 
     // A test recording: the dialog's work done through the session, then Start.
-    form.Chart().Clear();
-    const auto range = form.Session().ConfirmNew(
-        {QStringLiteral("bench"), QStringLiteral("1"), QStringLiteral("-")},
-        c.UpperLimitDisplay->text(), form.Database().LastSid());
-    if (!range) {
+    if (!bench::PrepareTest(form,
+                            {QStringLiteral("bench"), QStringLiteral("1"), QStringLiteral("-")})) {
         std::fprintf(stderr, "could not prepare a test\n");
         return 1;
     }
-    c.StartButton->click();
+    bench::Click(form, "按钮_开始测试");
     Print("online, recording a test", measure.Run(seconds));
     std::printf("samples recorded: %lld\n", static_cast<long long>(form.Session().SampleCount()));
     form.Link().GoOffline();

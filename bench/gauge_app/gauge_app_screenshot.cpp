@@ -7,9 +7,9 @@
 #include "chart/curve_chart.h"
 #include "form/main_form.h"
 #include "link/engine_pump.h"
+#include "operator.h"
 #include "quelnet/clock_resolution.h"
 #include "ui/error_display.h"
-#include "ui/main_window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,26 +44,21 @@ int main(int argc, char** argv) {
     SilentBoxes boxes;
     gauge::ui::ErrorDisplay errors(boxes);
     QTemporaryDir directory;
-    gauge::form::MainForm form(errors, boxes, directory.filePath(QStringLiteral("db.mdb")));
+    gauge::form::MainForm form(gauge::protocol::Family::Torque, errors, boxes,
+                               directory.filePath(QStringLiteral("db.mdb")));
     form.Window().show();
     (void)QTest::qWaitForWindowExposed(&form.Window());
 
-    const gauge::ui::MainWindowControls& c = form.Window().Controls();
-    c.ComComboBox1->setEditText(QStringLiteral("Simulated gauge"));
-    c.OnlineButton->click();
-    if (!QTest::qWaitFor([&] { return !c.ModelDisplay->text().isEmpty(); }, 10000))
+    if (!bench::GoOnlineToSimulatedGauge(form) ||
+        !bench::PrepareTest(form, {QStringLiteral("Torque 30 N.m"), QStringLiteral("B-01"),
+                                   QStringLiteral("Screenshot")}))
         return 1;
-    form.Chart().Clear();
-    if (!form.Session().ConfirmNew(
-            {QStringLiteral("Torque 30 N.m"), QStringLiteral("B-01"), QStringLiteral("Screenshot")},
-            c.UpperLimitDisplay->text(), form.Database().LastSid()))
-        return 1;
-    c.StartButton->click();
+    bench::Click(form, "按钮_开始测试");
     QTest::qWait(seconds * 1000);
-    c.PauseButton->click();
-    c.SaveButton->click();
-    (void)QTest::qWaitFor([&] { return c.ViewDataButton->isEnabled(); }, 5000);
-    c.ViewDataButton->click();
+    bench::Click(form, "按钮_暂停测试");
+    bench::Click(form, "按钮_保存测试");
+    (void)QTest::qWaitFor([&] { return bench::Part(form, "查看数据按钮").isEnabled(); }, 5000);
+    bench::Click(form, "查看数据按钮");
     QTest::qWait(500);
     if (!form.Window().grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;

@@ -13,6 +13,7 @@
 
 #include "capture/capture_session.h"
 #include "process_figures.h"
+#include "storage/measurement_database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,9 +99,11 @@ void Save(capture::CaptureSession& session, storage::MeasurementDatabase& db) {
     const qsizetype count = session.SampleCount();
     std::vector<Clock::time_point> marks;
     marks.push_back(Clock::now());
-    session.Save(db, {QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")},
-                 QDateTime::currentDateTime(),
-                 [&](qint64, qint64) { marks.push_back(Clock::now()); });
+    session.Save({QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")},
+                 db.SavedAtText(QDateTime::currentDateTime()),
+                 [&](const storage::MeasurementRecord& record) {
+                     db.Save(record, [&](qint64, qint64) { marks.push_back(Clock::now()); });
+                 });
     marks.push_back(Clock::now());
     double longest = 0.0;
     for (std::size_t i = 1; i < marks.size(); ++i)

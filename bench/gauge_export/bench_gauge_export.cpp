@@ -58,7 +58,7 @@ void Store(storage::MeasurementDatabase& db, qint64 SID, qint64 rows) {
         times[std::size_t(k)] = 0.2f * float(k);
         readings[std::size_t(k)] = QString::number(12.345 + 0.001 * double(k % 1000), 'f', 3);
     }
-    db.Save(header, {times, readings});
+    db.Save({header, {times, readings}});
 }
 
 // In a process of its own: one export, printed as "ok <seconds> <peak MB>" or
@@ -97,7 +97,8 @@ int ExportOne(const QStringList& arguments) {
             });
             writer->Finish({});
         } else {
-            exports::ExportMeasurement(db, SID, job);
+            job.Subject = exports::SubjectOf(db, SID);
+            exports::ExportMeasurement(job);
         }
     } catch (const exports::ExportError& error) {
         std::printf("refused %.0f %s\n", bench::StatusMiB("VmHWM"), error.what());

@@ -34,7 +34,7 @@ double Ms(Clock::duration d) {
 }
 
 void Run(const char* title, const QString& port, int seconds) {
-    gauge::link::GaugeLink link;
+    gauge::link::GaugeLink link(gauge::protocol::Family::Torque);
     std::atomic<Clock::rep> received = 0;
     std::atomic<Clock::rep> sent = 0;
     // Worker thread: stamps only.

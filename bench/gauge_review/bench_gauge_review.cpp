@@ -53,7 +53,7 @@ void SaveMeasurement(storage::MeasurementDatabase& db, qint64 sid, qint64 rows) 
     header.Unit = QStringLiteral("N");
     header.UpperLimit = 8.5;
     header.LowerLimit = 2.5;
-    db.Save(header, {times, readings});
+    db.Save({header, {times, readings}});
 }
 
 void Measure(storage::MeasurementDatabase& db, qint64 sid, qint64 rows, int runs) {

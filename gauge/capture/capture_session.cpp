@@ -1,6 +1,6 @@
 #include "capture_session.h"
 
-#include "number_text.h"
+#include "numbers/number_text.h"
 
 namespace gauge::capture {
 namespace {
@@ -8,8 +8,8 @@ namespace {
 // The limit a label shows, if it shows one.
 std::optional<double> ShownNumber(const QString& text, const QLocale& locale) {
     try {
-        return ParseDisplayNumber(text, locale);
-    } catch (const ConversionError&) {
+        return numbers::ParseDisplay(text, locale);
+    } catch (const numbers::ConversionError&) {
         return std::nullopt;
     }
 }
@@ -22,13 +22,13 @@ double LimitToSave(const QString& shown, const std::optional<double>& lastGood,
         return *value;
     if (lastGood)
         return *lastGood;
-    return ParseDisplayNumber(shown, locale);
+    return numbers::ParseDisplay(shown, locale);
 }
 
 } // namespace
 
 CaptureSession::CaptureSession(const QLocale& locale, QObject* parent)
-    : QObject(parent), FLocale(NumberLocale(locale)) {}
+    : QObject(parent), FLocale(numbers::Strict(locale)) {}
 
 CaptureButtons CaptureSession::Buttons() const {
     CaptureButtons buttons = ButtonsFor(FState);
@@ -46,7 +46,7 @@ std::optional<YRange> CaptureSession::ConfirmNew(const MeasurementTexts& text,
                                                  std::optional<qint64> lastSid) {
     if (!IsAvailable() || FState != MeasurementState::Idle || !IsComplete(text))
         return std::nullopt;
-    const double upperLimit = ParseDisplayNumber(upperLimitText, FLocale);
+    const double upperLimit = numbers::ParseDisplay(upperLimitText, FLocale);
     FSID = lastSid ? *lastSid + 1 : 1;
     FTexts = text;
     SetState(MeasurementState::Prepared);
@@ -96,7 +96,7 @@ std::optional<LivePoint> CaptureSession::TakeSample(const QString& ledText, doub
                                                     double lowerLimit) {
     if (!IsRunning())
         return std::nullopt;
-    const double reading = ParseDisplayNumber(ledText, FLocale);
+    const double reading = numbers::ParseDisplay(ledText, FLocale);
     const LivePoint point{AxisClock(), reading, upperLimit, lowerLimit};
     FBuffers.Add(ledText, reading);
     if (FBuffers.IsFull()) {
@@ -125,15 +125,15 @@ storage::MeasurementHeader CaptureSession::HeaderFor(const ShownTexts& shown,
     return header;
 }
 
-bool CaptureSession::Save(storage::MeasurementDatabase& database, const ShownTexts& shown,
-                          const QDateTime& time, const storage::SaveProgress& progress) {
+bool CaptureSession::Save(const ShownTexts& shown, const QString& savedAt,
+                          const RecordStore& store) {
     if (!IsAvailable() || !ButtonsFor(FState).Save)
         return false;
-    const storage::MeasurementHeader header = HeaderFor(shown, database.SavedAtText(time));
+    const storage::MeasurementRecord record{HeaderFor(shown, savedAt), FBuffers.Samples()};
     FSaving = true;
     emit stateChanged();
     try {
-        database.Save(header, FBuffers.Samples(), progress);
+        store(record);
     } catch (...) {
         FSaving = false;
         emit stateChanged();

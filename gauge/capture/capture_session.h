@@ -5,12 +5,12 @@
 
 #include "capture_buffers.h"
 #include "measurement_state.h"
-#include "storage/measurement_database.h"
+#include "storage/measurement.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace gauge::capture {
@@ -28,6 +28,9 @@ struct ShownTexts {
     QString UpperLimit;
     QString LowerLimit;
 };
+
+// Writes a finished test where it is kept; raises when it could not.
+using RecordStore = std::function<void(const storage::MeasurementRecord& record)>;
 
 // A y axis range: minimum, then span.
 struct YRange {
@@ -98,14 +101,13 @@ public:
     // or no number, those of the last good reply) and the extremes of the samples themselves.
     // Raises ConversionError when a limit has no number to fall back on.
     storage::MeasurementHeader HeaderFor(const ShownTexts& shown, const QString& savedAt) const;
-    // Save, when paused or stopped: writes the test in one transaction and ends it. The state
-    // stays until the database has committed; a failure raises DatabaseError or
-    // ConversionError and leaves the test as it was, Save enabled, for another try. Progress is
-    // reported during the write (so that the window may process events); meanwhile every
-    // action is refused.
-    bool Save(storage::MeasurementDatabase& database, const ShownTexts& shown,
-              const QDateTime& time = QDateTime::currentDateTime(),
-              const storage::SaveProgress& progress = {});
+    // Save, when paused or stopped: hands the record of the test (its list row as HeaderFor
+    // makes it, and its samples) to `store`, which writes it, and ends the test once `store`
+    // has returned. What `store` raises (the record was not kept) leaves the test as it was,
+    // Save enabled, for another try, and goes on to the caller; so does a ConversionError of
+    // the list row. While `store` runs (the window may process events meanwhile) every action
+    // is refused. False, doing nothing, when Save is off.
+    bool Save(const ShownTexts& shown, const QString& savedAt, const RecordStore& store);
 
 signals:
     // After every change of the state (and of the buttons).

@@ -5,23 +5,6 @@
 #include <cmath>
 
 namespace gauge::exports {
-namespace {
-
-QLocale Strict(QLocale locale) {
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    return locale;
-}
-
-std::optional<ExportCell> ReadWith(const QString& text, const QLocale& locale) {
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return ExportCell::Number(value, DecimalsInText(text, locale.decimalPoint(), value));
-}
-
-} // namespace
-
 ExportCell ExportCell::Integer(qint64 value) {
     ExportCell cell;
     cell.Type = Kind::Integer;
@@ -42,15 +25,6 @@ ExportCell ExportCell::Text(const QString& text) {
     cell.Type = Kind::Text;
     cell.TextValue = text;
     return cell;
-}
-
-NumberReader::NumberReader(const QLocale& locale)
-    : FLocale(Strict(locale)), FC(Strict(QLocale::c())) {}
-
-std::optional<ExportCell> NumberReader::operator()(const QString& text) const {
-    if (auto cell = ReadWith(text, FLocale))
-        return cell;
-    return ReadWith(text, FC);
 }
 
 std::vector<ExportColumn> DefaultExportColumns() {
@@ -87,7 +61,9 @@ std::span<const ExportCell> SampleCells::Of(const storage::SampleRow& row) {
         case Field::Reading: {
             const QString& text = FFields[i] == Field::Time ? row.Time : row.Reading;
             // A text that is no number (a display showing "OL") is exported as it stands.
-            FCells[i] = FRead(text).value_or(ExportCell::Text(text));
+            const auto number = FRead.WithDecimals(text);
+            FCells[i] = number ? ExportCell::Number(number->Value, number->Decimals)
+                               : ExportCell::Text(text);
             break;
         }
         }

@@ -4,6 +4,7 @@
 
 #include "export_settings.h"
 #include "number_pattern.h"
+#include "numbers/number_text.h"
 #include "storage/measurement.h"
 
 #include <QLocale>
@@ -31,21 +32,6 @@ struct ExportCell {
     double AsDouble() const { return Type == Kind::Integer ? double(IntegerValue) : NumberValue; }
 };
 
-// Reads stored number texts with the user's locale, or failing that with the C locale. Stored
-// numbers never carry a group separator, so none is accepted: under de_DE "1.234" is the C
-// locale's 1.234, not 1234.
-class NumberReader {
-public:
-    explicit NumberReader(const QLocale& locale);
-
-    // None for a text that is no finite number.
-    std::optional<ExportCell> operator()(const QString& text) const;
-
-private:
-    QLocale FLocale;
-    QLocale FC;
-};
-
 // A column of the export: a field of the stored samples and its title in the file.
 struct ExportColumn {
     QString Field; // "PID", "测试时间" or "测试数据"
@@ -68,7 +54,7 @@ public:
 private:
     enum class Field { PID, Time, Reading };
     std::vector<Field> FFields;
-    NumberReader FRead;
+    numbers::Reader FRead;
     std::vector<ExportCell> FCells;
 };
 

@@ -2,7 +2,6 @@
 
 #include "export_error.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -41,19 +40,18 @@ QSizeF ExportRunner::ChartSize() {
     return {1000, 550};
 }
 
-void ExportRunner::Start(const QString& databasePath, qint64 SID, ExportJob job) {
+void ExportRunner::Start(ExportJob job) {
     if (FThread)
         return;
     FCancel = false;
     FResult = {};
     FError.clear();
     // Only the report shows the chart: no other format pays for its picture.
-    if (job.Chart && job.Format == ExportFormat::PdfReport)
-        job.Chart = RecordedChart(job.Chart, ChartSize());
-    else
-        job.Chart = nullptr;
+    ChartPainter& chart = job.Subject.Chart;
+    chart = chart && job.Format == ExportFormat::PdfReport ? RecordedChart(chart, ChartSize())
+                                                           : nullptr;
 
-    FThread.reset(QThread::create([this, databasePath, SID, job = std::move(job)] {
+    FThread.reset(QThread::create([this, job = std::move(job)] {
         int lastPercent = -1;
         auto progress = [&](qint64 done, qint64 total) {
             const int percent = total > 0 ? int(done * 100 / total) : 100;
@@ -64,12 +62,7 @@ void ExportRunner::Start(const QString& databasePath, qint64 SID, ExportJob job)
                 this, [this, done, total] { emit progressed(done, total); }, Qt::QueuedConnection);
         };
         try {
-            // Opening a missing file would create an empty database in its place.
-            if (!QFileInfo::exists(databasePath))
-                throw ExportError(
-                    QStringLiteral("The test database %1 cannot be found.").arg(databasePath));
-            const storage::MeasurementDatabase source(databasePath, job.Locale);
-            FResult = ExportMeasurement(source, SID, job, progress, &FCancel);
+            FResult = ExportMeasurement(job, progress, &FCancel);
         } catch (const ExportError& error) {
             FError = error.Message();
         } catch (const std::exception& error) {

@@ -1,7 +1,7 @@
 #pragma once
-// Runs an export on a thread of its own, with a database connection of its own, so that the
-// window stays responsive and a long export can be cancelled. Progress and the outcome come
-// back as signals on the thread that started it.
+// Runs an export on a thread of its own (its rows are walked there, through a database
+// connection of their own), so that the window stays responsive and a long export can be
+// cancelled. Progress and the outcome come back as signals on the thread that started it.
 
 #include "measurement_export.h"
 
@@ -20,10 +20,10 @@ public:
     // Cancels a running export and waits for its thread.
     ~ExportRunner() override;
 
-    // Exports test SID of the database file at `databasePath`. The job's chart painter is
-    // called here, on the starting thread (a chart is a widget), and what it paints is
-    // replayed on the export's thread. Does nothing while an export runs.
-    void Start(const QString& databasePath, qint64 SID, ExportJob job);
+    // Exports the job's subject. Its chart painter is called here, on the starting thread (a
+    // chart is a widget), and what it paints is replayed on the export's thread. Does nothing
+    // while an export runs.
+    void Start(ExportJob job);
     // Stops the export at its next row; `finished` follows.
     void Cancel();
     bool IsRunning() const { return FThread != nullptr; }

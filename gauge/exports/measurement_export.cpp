@@ -24,13 +24,13 @@ bool Cancelled(const std::atomic<bool>* cancel) {
 }
 
 // Reads the test's samples, reporting progress and stopping when cancelled; returns false then.
-bool Walk(const storage::MeasurementDatabase& source, qint64 SID, const std::atomic<bool>* cancel,
+bool Walk(const storage::SampleWalk& rows, const std::atomic<bool>* cancel,
           const std::function<void(const storage::SampleRow&)>& visit,
           const std::function<void()>& step) {
     bool stopped = false;
     qint64 seen = 0;
     try {
-        source.ForEachSample(SID, [&](const storage::SampleRow& row) {
+        rows([&](const storage::SampleRow& row) {
             if (Cancelled(cancel)) {
                 stopped = true;
                 return false;
@@ -48,26 +48,31 @@ bool Walk(const storage::MeasurementDatabase& source, qint64 SID, const std::ato
 
 } // namespace
 
-ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint64 SID,
-                               const ExportJob& job, const ExportProgress& progress,
-                               const std::atomic<bool>* cancel) {
-    StagedFile staged(job.Target);
-    job.Settings.Validate();
-    SampleCells cells(job.Columns, job.Locale);
-    const NumberReader readNumber(job.Locale);
-
-    ExportDocument document;
+ExportSubject SubjectOf(const storage::MeasurementDatabase& database, qint64 SID,
+                        ChartPainter chart) {
     try {
-        const std::optional<storage::MeasurementHeader> header = source.ReadHeader(SID);
+        const std::optional<storage::MeasurementHeader> header = database.ReadHeader(SID);
         if (!header)
             throw ExportError(QStringLiteral("There is nothing to export: test %1 is not in the "
                                              "database.")
                                   .arg(SID));
-        document.Measurement = *header;
-        document.RowCount = source.SampleCount(SID);
+        return {*header, database.SampleCount(SID), storage::SamplesOf(database, SID),
+                std::move(chart)};
     } catch (const storage::DatabaseError& error) {
         throw ExportError(QString::fromStdString(error.what()));
     }
+}
+
+ExportResult ExportMeasurement(const ExportJob& job, const ExportProgress& progress,
+                               const std::atomic<bool>* cancel) {
+    StagedFile staged(job.Target);
+    job.Settings.Validate();
+    SampleCells cells(job.Columns, job.Locale);
+    const numbers::Reader readNumber(job.Locale);
+
+    ExportDocument document;
+    document.Measurement = job.Subject.Header;
+    document.RowCount = job.Subject.RowCount;
     if (document.RowCount == 0)
         throw ExportError(QStringLiteral("There is nothing to export: the test \"%1\" has no "
                                          "samples.")
@@ -82,7 +87,7 @@ ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint6
     document.HeaderLines = job.HeaderLines;
     document.SheetTitle = job.SheetTitle;
     document.Settings = job.Settings;
-    document.Chart = job.Chart;
+    document.Chart = job.Subject.Chart;
     document.Locale = job.Locale;
 
     std::unique_ptr<ExportWriter> writer = MakeWriter(job.Format);
@@ -96,16 +101,15 @@ ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint6
     };
     auto addReading = [&](stats::StatisticsAccumulator& statistics, const storage::SampleRow& row) {
         // A reading that is no number ("OL") goes in as NaN: a row of the test, in no figure.
-        const std::optional<ExportCell> reading = readNumber(row.Reading);
-        statistics.Add(reading ? reading->NumberValue : std::numeric_limits<double>::quiet_NaN());
+        statistics.Add(readNumber(row.Reading).value_or(std::numeric_limits<double>::quiet_NaN()));
     };
 
     if (passes == 2) {
         stats::StatisticsAccumulator first(document.Measurement.UpperLimit,
                                            document.Measurement.LowerLimit);
         if (!Walk(
-                source, SID, cancel, [&](const storage::SampleRow& row) { addReading(first, row); },
-                step))
+                job.Subject.Rows, cancel,
+                [&](const storage::SampleRow& row) { addReading(first, row); }, step))
             return {};
         document.Statistics = first.Result();
         done = document.RowCount;
@@ -117,7 +121,7 @@ ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint6
     try {
         writer->Begin(staged.Path(), document);
         if (!Walk(
-                source, SID, cancel,
+                job.Subject.Rows, cancel,
                 [&](const storage::SampleRow& row) {
                     writer->WriteRow(cells.Of(row));
                     addReading(statistics, row);
@@ -125,6 +129,13 @@ ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint6
                 },
                 step))
             return {};
+        // The count was read when the export was set up; another program may have deleted
+        // or replaced the test since.
+        if (rows != document.RowCount)
+            throw ReadError(QStringLiteral("The test \"%1\" changed while it was exported: %2 of "
+                                           "its %3 samples were read. Nothing was written.")
+                                .arg(document.Measurement.Name, QLocale().toString(rows),
+                                     QLocale().toString(document.RowCount)));
         if (progress)
             progress(total, total);
         writer->Finish(statistics.Result());

@@ -1,6 +1,6 @@
 #pragma once
-// Exporting one stored test: its samples read in PID order with one query, turned into cells
-// and handed to the writer of the chosen format, into a file that appears only when complete.
+// Exporting one stored test: its samples walked in PID order, turned into cells and handed to the
+// writer of the chosen format, into a file that appears only when complete.
 
 #include "export_formats.h"
 #include "storage/measurement_database.h"
@@ -10,16 +10,30 @@
 
 namespace gauge::exports {
 
+// The stored test an export writes, as the window hands it over: its list row and row count,
+// read once, and the walk over its rows, taken on the exporting thread.
+struct ExportSubject {
+    storage::MeasurementHeader Header;
+    qint64 RowCount = 0;
+    storage::SampleWalk Rows;
+    ChartPainter Chart; // for the PDF report; called on the thread that starts the export
+};
+
+// The subject of test SID of `database`. Raises ExportError when the test is not there or
+// cannot be read.
+ExportSubject SubjectOf(const storage::MeasurementDatabase& database, qint64 SID,
+                        ChartPainter chart = {});
+
 // What to write and where.
 struct ExportJob {
+    ExportSubject Subject;
     ExportFormat Format = ExportFormat::Xlsx;
     QString Target;
     std::vector<ExportColumn> Columns = DefaultExportColumns();
     QStringList HeaderLines;
     QString SheetTitle;
     ExportSettings Settings;
-    ChartPainter Chart; // for the PDF report; called on the exporting thread
-    QLocale Locale;     // the locale the database's texts were stored in
+    QLocale Locale; // the locale the database's texts were stored in
 };
 
 // Rows handled so far and in all; called now and then, and once more before the file is
@@ -31,12 +45,11 @@ struct ExportResult {
     qint64 RowCount = 0;
 };
 
-// Writes test SID of `source` as `job` says. Setting `cancel` stops the export at the next row
+// Writes the job's subject as the job says. Setting `cancel` stops the export at the next row
 // and leaves the destination as it was. Raises ExportError with a message for the operator:
-// no file chosen, a file that cannot be written, no such test, a test without samples, more
-// rows than the format holds, a setting that cannot be used.
-ExportResult ExportMeasurement(const storage::MeasurementDatabase& source, qint64 SID,
-                               const ExportJob& job, const ExportProgress& progress = {},
+// no file chosen, a file that cannot be written, a test without samples or whose rows cannot
+// be read, more rows than the format holds, a setting that cannot be used.
+ExportResult ExportMeasurement(const ExportJob& job, const ExportProgress& progress = {},
                                const std::atomic<bool>* cancel = nullptr);
 
 } // namespace gauge::exports

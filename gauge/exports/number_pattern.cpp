@@ -1,6 +1,7 @@
 #include "number_pattern.h"
 
 #include "export_error.h"
+#include "numbers/number_text.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -8,9 +9,6 @@
 
 namespace gauge::exports {
 namespace {
-
-// More decimals than a double holds only add noise.
-constexpr int MostDecimals = 17;
 
 bool IsPlaceholder(QChar c) {
     return c == QLatin1Char('#') || c == QLatin1Char('0') || c == QLatin1Char(',') ||
@@ -39,12 +37,6 @@ QString QuotedForSpreadsheet(const QString& literal) {
     QString text = literal;
     text.remove(QLatin1Char('"'));
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-int ShortestDecimals(double value) {
-    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    return point < 0 ? 0 : std::min<int>(MostDecimals, int(text.size() - point - 1));
 }
 
 } // namespace
@@ -97,7 +89,7 @@ NumberPattern::NumberPattern(const QString& pattern) {
 
 QString NumberPattern::Format(double value, int decimals, const QString& decimalSeparator,
                               const QString& groupSeparator) const {
-    const int shown = std::clamp(std::max(decimals, FMinDecimals), 0, MostDecimals);
+    const int shown = std::clamp(std::max(decimals, FMinDecimals), 0, numbers::MostDecimals);
     const QString digits = QString::number(std::fabs(value), 'f', shown);
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     const QString integer = point < 0 ? digits : digits.left(point);
@@ -142,29 +134,17 @@ QString NumberPattern::Assemble(bool negative, QString integerDigits, const QStr
 int NumberPattern::DecimalsOf(double value) const {
     const double scale = std::pow(10.0, FMaxDecimals);
     const double rounded = std::round(value * scale) / scale;
-    return std::clamp(ShortestDecimals(rounded), FMinDecimals, FMaxDecimals);
+    return std::clamp(numbers::ShortestDecimals(rounded), FMinDecimals, FMaxDecimals);
 }
 
 QString NumberPattern::SpreadsheetFormat(int decimals) const {
-    const int shown = std::clamp(std::max(decimals, FMinDecimals), 0, MostDecimals);
+    const int shown = std::clamp(std::max(decimals, FMinDecimals), 0, numbers::MostDecimals);
     QString format = QuotedForSpreadsheet(FPrefix) + FIntegerPattern;
     if (FIntegerPattern.isEmpty())
         format += QLatin1Char('#');
     if (shown > 0)
         format += QLatin1Char('.') + QString(shown, QLatin1Char('0'));
     return format + QuotedForSpreadsheet(FSuffix);
-}
-
-int DecimalsInText(const QString& text, const QString& decimalPoint, double value) {
-    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-        return ShortestDecimals(value);
-    const qsizetype point = text.indexOf(decimalPoint);
-    if (point < 0)
-        return 0;
-    int decimals = 0;
-    for (qsizetype i = point + decimalPoint.size(); i < text.size() && text[i].isDigit(); ++i)
-        ++decimals;
-    return std::min(decimals, MostDecimals);
 }
 
 } // namespace gauge::exports

@@ -46,8 +46,4 @@ private:
     int FMaxDecimals = 0;
 };
 
-// The decimals written in a number's text ("12.500" has 3), or of its shortest form when the
-// text has an exponent.
-int DecimalsInText(const QString& text, const QString& decimalPoint, double value);
-
 } // namespace gauge::exports

@@ -3,32 +3,26 @@
 #include "capture/capture_session.h"
 #include "chart/curve_chart.h"
 #include "guarded.h"
-#include "link/gauge_link.h"
 #include "measurement_list_selection.h"
+#include "shown_readout.h"
 #include "storage/measurement_database.h"
-#include "storage/measurement_list_model.h"
 #include "ui/main_window.h"
-#include "ui/main_window_controls.h"
 #include "ui/messages.h"
 #include "ui/new_measurement_dialog.h"
 #include "work_progress.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QDateTime>
 #include <functional>
 
 namespace gauge::form {
-namespace {
 
-capture::ShownTexts ShownTextsOf(const ui::MainWindowControls& c) {
-    return {c.UnitDisplay->text(), c.UpperLimitDisplay->text(), c.LowerLimitDisplay->text()};
-}
-
-} // namespace
-
-CaptureHandlers::CaptureHandlers(FormParts& parts, QObject* parent) : QObject(parent), F(parts) {
-    ui::ErrorDisplay& errors = F.Errors;
-    ui::MainWindow& window = F.Window;
+CaptureHandlers::CaptureHandlers(ui::MainWindow& window, ui::NewMeasurementDialog& newDialog,
+                                 capture::CaptureSession& session, chart::CurveChart& chart,
+                                 storage::MeasurementDatabase& database,
+                                 MeasurementListSelection& selection, const ShownReadout& shown,
+                                 ui::ErrorDisplay& errors, QObject* parent)
+    : QObject(parent), FWindow(window), FNewDialog(newDialog), FSession(session), FChart(chart),
+      FDatabase(database), FSelection(selection), FShown(shown) {
     const struct {
         void (ui::MainWindow::*signal)();
         void (CaptureHandlers::*handler)();
@@ -42,77 +36,81 @@ CaptureHandlers::CaptureHandlers(FormParts& parts, QObject* parent) : QObject(pa
     for (const auto& entry : buttons)
         connect(&window, entry.signal, this,
                 Guarded(errors, [this, h = entry.handler] { (this->*h)(); }));
-    F.Frm_New.SetConfirmHook([this] { RzBitBtn1Click(); });
-    connect(&F.Session, &capture::CaptureSession::stateChanged, this,
-            [this] { F.Window.ApplyCaptureButtons(F.Session.Buttons()); });
+    newDialog.SetConfirmHook([this] { RzBitBtn1Click(); });
+    connect(&session, &capture::CaptureSession::stateChanged, this,
+            [this] { FWindow.ApplyCaptureButtons(FSession.Buttons()); });
     // Told once the handler that filled the buffers has returned.
     connect(
-        &F.Session, &capture::CaptureSession::captureFull, this,
+        &session, &capture::CaptureSession::captureFull, this,
         [&errors](const QString& message) { errors.Show(message); }, Qt::QueuedConnection);
-    F.Window.ApplyCaptureButtons(F.Session.Buttons());
+    window.ApplyCaptureButtons(session.Buttons());
 }
 
 void CaptureHandlers::NewClick() {
-    if (F.Window.Controls().NewButton->text() == QLatin1String("New")) {
-        // Online while the Online button is off.
-        if (F.Window.Controls().OnlineButton->isEnabled())
+    // The button reads "New" while no test is under way, "Canel" otherwise.
+    if (FSession.State() == capture::MeasurementState::Idle) {
+        if (!FShown.Online)
             return;
-        F.Frm_New.ClearInputs();
-        F.Frm_New.exec();
+        FNewDialog.ClearInputs();
+        FNewDialog.exec();
         return;
     }
-    if (F.Session.Cancel())
-        ResetForMeasurement();
+    if (FSession.Cancel())
+        ResetChart();
 }
 
 void CaptureHandlers::RzBitBtn1Click() {
     // The chart is cleared before the limit is read, as it always was: a limit that is no
     // number leaves a cleared chart and the dialog open.
-    F.Chart.Clear();
+    FChart.Clear();
     const auto range =
-        F.Session.ConfirmNew({F.Frm_New.Name(), F.Frm_New.Batch(), F.Frm_New.Description()},
-                             F.Window.Controls().UpperLimitDisplay->text(), F.Database.LastSid());
+        FSession.ConfirmNew({FNewDialog.Name(), FNewDialog.Batch(), FNewDialog.Description()},
+                            FShown.Texts.UpperLimit, FDatabase.LastSid());
     if (!range)
         return;
-    F.Selection.SelectLast();
-    F.Chart.SetYSpan(range->Span);
-    F.Chart.SetYMin(range->Min);
+    FSelection.SelectLast();
+    FChart.SetYSpan(range->Span);
+    FChart.SetYMin(range->Min);
     ShowChartUnit();
 }
 
 void CaptureHandlers::StartClick() {
-    if (F.Session.Start())
-        ResetForMeasurement();
+    if (FSession.Start())
+        ResetChart();
 }
 
 void CaptureHandlers::PauseClick() {
-    F.Session.PauseOrContinue();
+    FSession.PauseOrContinue();
 }
 
 void CaptureHandlers::StopClick() {
-    F.Session.Stop();
+    FSession.Stop();
 }
 
 void CaptureHandlers::SaveClick() {
+    const logic::DisplayTexts& shown = FShown.Texts;
     bool saved = false;
     {
-        WorkProgress progress(&F.Window, QStringLiteral("Saving the test..."));
-        saved = F.Session.Save(F.Database, ShownTextsOf(F.Window.Controls()),
-                               QDateTime::currentDateTime(), std::ref(progress));
+        WorkProgress progress(&FWindow, QStringLiteral("Saving the test..."));
+        saved = FSession.Save({shown.Unit, shown.UpperLimit, shown.LowerLimit},
+                              FDatabase.SavedAtText(QDateTime::currentDateTime()),
+                              [&](const storage::MeasurementRecord& record) {
+                                  FDatabase.Save(record, std::ref(progress));
+                              });
     }
     if (!saved)
         return;
-    F.Selection.Refresh(F.MeasurementList.rowCount());
-    F.Boxes.Ask(&F.Window, ui::messages::SaveOk());
+    FSelection.Refresh(FSelection.RowCount());
+    FWindow.Boxes().Ask(&FWindow, ui::messages::SaveOk());
 }
 
 void CaptureHandlers::ShowChartUnit() {
-    F.Window.Controls().ChartUnit->setText(F.Window.Controls().UnitDisplay->text());
+    FWindow.ShowChartUnit(FShown.Texts.Unit);
 }
 
-void CaptureHandlers::ResetForMeasurement() {
+void CaptureHandlers::ResetChart() {
     ShowChartUnit();
-    F.Chart.ResetForMeasurement(F.Link.Map().UpperLimit());
+    FChart.ResetForMeasurement(FShown.LastReply.UpperLimit);
 }
 
 } // namespace gauge::form

@@ -2,16 +2,38 @@
 // The five test buttons and the New dialog's OK: preparing, starting, pausing, stopping,
 // cancelling and saving a test.
 
-#include "form_parts.h"
-
 #include <QObject>
 
+namespace gauge::capture {
+class CaptureSession;
+} // namespace gauge::capture
+
+namespace gauge::chart {
+class CurveChart;
+} // namespace gauge::chart
+
+namespace gauge::storage {
+class MeasurementDatabase;
+} // namespace gauge::storage
+
+namespace gauge::ui {
+class ErrorDisplay;
+class MainWindow;
+class NewMeasurementDialog;
+} // namespace gauge::ui
+
 namespace gauge::form {
+
+class MeasurementListSelection;
+struct ShownReadout;
 
 class CaptureHandlers : public QObject {
     Q_OBJECT
 public:
-    explicit CaptureHandlers(FormParts& parts, QObject* parent = nullptr);
+    CaptureHandlers(ui::MainWindow& window, ui::NewMeasurementDialog& newDialog,
+                    capture::CaptureSession& session, chart::CurveChart& chart,
+                    storage::MeasurementDatabase& database, MeasurementListSelection& selection,
+                    const ShownReadout& shown, ui::ErrorDisplay& errors, QObject* parent = nullptr);
 
     void NewClick();
     // The New dialog's OK with every box filled; raises when the upper limit shown is no
@@ -25,9 +47,15 @@ public:
 private:
     // The unit panel shows the unit of the test on the chart.
     void ShowChartUnit();
-    void ResetForMeasurement();
+    void ResetChart();
 
-    FormParts& F;
+    ui::MainWindow& FWindow;
+    ui::NewMeasurementDialog& FNewDialog;
+    capture::CaptureSession& FSession;
+    chart::CurveChart& FChart;
+    storage::MeasurementDatabase& FDatabase;
+    MeasurementListSelection& FSelection;
+    const ShownReadout& FShown;
 };
 
 } // namespace gauge::form

@@ -2,7 +2,6 @@
 
 #include "chart/curve_chart.h"
 #include "link/port_names.h"
-#include "ui/main_window_controls.h"
 
 namespace gauge::form {
 namespace {
@@ -15,17 +14,16 @@ chart::CurveChart& PutChart(ui::MainWindow& window, const QLocale& locale) {
 
 } // namespace
 
-MainForm::MainForm(ui::ErrorDisplay& errors, ui::MessageBoxes& boxes, const QString& databasePath,
-                   const QLocale& locale)
+MainForm::MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::MessageBoxes& boxes,
+                   const QString& databasePath, const QLocale& locale)
     : FDatabase(databasePath, locale), FMeasurementList(FDatabase), FSampleTable(FDatabase),
-      FSession(locale), FWindow(boxes), FChart(PutChart(FWindow, locale)), FLink(nullptr, locale),
-      FSelection(FMeasurementList, *FWindow.Controls().RzDBGrid1),
-      FFrm_New(boxes, errors, &FWindow), FFrm_TongJi(&FWindow),
-      FQExport4Dialog1(&FWindow), FParts{locale,           boxes,       errors,          FDatabase,
-                                         FMeasurementList, FSelection,  FSampleTable,    FWindow,
-                                         FChart,           FLink,       FSession,        FReplay,
-                                         FFrm_New,         FFrm_TongJi, FQExport4Dialog1},
-      FReadout(FParts), FCapture(FParts), FReview(FParts) {
+      FSession(locale), FWindow(family, boxes), FChart(PutChart(FWindow, locale)),
+      FLink(family, nullptr, locale), FSelection(FMeasurementList, FWindow),
+      FFrm_New(boxes, errors, &FWindow), FFrm_TongJi(&FWindow), FQExport4Dialog1(&FWindow),
+      FReadout(FWindow, FLink, FSession, FChart, FShown, errors),
+      FCapture(FWindow, FFrm_New, FSession, FChart, FDatabase, FSelection, FShown, errors),
+      FReview(FWindow, FChart, FReplay, FSelection, FDatabase, FSampleTable, FFrm_TongJi,
+              FQExport4Dialog1, errors, locale) {
     FWindow.SetMeasurementListModel(&FMeasurementList);
     FWindow.SetSampleModel(&FSampleTable);
     FSelection.Select(0);

@@ -8,12 +8,12 @@
 #include "capture/capture_session.h"
 #include "capture_handlers.h"
 #include "exports/dialog/export_dialog.h"
-#include "form_parts.h"
 #include "link/gauge_link.h"
 #include "measurement_list_selection.h"
 #include "readout_handlers.h"
 #include "review/replay_driver.h"
 #include "review_handlers.h"
+#include "shown_readout.h"
 #include "storage/measurement_database.h"
 #include "storage/measurement_list_model.h"
 #include "storage/sample_table_model.h"
@@ -35,7 +35,7 @@ class MainForm {
 public:
     // Opens (or creates) the test database first, as the window's design always did; a
     // database that cannot be opened raises DatabaseError and nothing is shown.
-    MainForm(ui::ErrorDisplay& errors, ui::MessageBoxes& boxes,
+    MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::MessageBoxes& boxes,
              const QString& databasePath = QStringLiteral("db.mdb"),
              const QLocale& locale = QLocale());
     MainForm(const MainForm&) = delete;
@@ -67,7 +67,7 @@ private:
     ui::NewMeasurementDialog FFrm_New;
     ui::StatisticsDialog FFrm_TongJi;
     exports::ExportDialog FQExport4Dialog1;
-    FormParts FParts;
+    ShownReadout FShown;
     ReadoutHandlers FReadout;
     CaptureHandlers FCapture;
     ReviewHandlers FReview;

@@ -1,22 +1,26 @@
 #include "measurement_list_selection.h"
 
 #include "storage/measurement_list_model.h"
+#include "ui/main_window.h"
 
-#include <QTableView>
 #include <algorithm>
 
 namespace gauge::form {
 
 MeasurementListSelection::MeasurementListSelection(storage::MeasurementListModel& model,
-                                                   QTableView& grid)
-    : FModel(model), FGrid(grid) {}
+                                                   ui::MainWindow& window)
+    : FModel(model), FWindow(window) {}
 
 std::optional<qint64> MeasurementListSelection::SID() const {
     return FModel.SidAt(CurrentRow());
 }
 
 int MeasurementListSelection::CurrentRow() const {
-    return FGrid.currentIndex().isValid() ? FGrid.currentIndex().row() : -1;
+    return FWindow.CurrentMeasurementRow();
+}
+
+int MeasurementListSelection::RowCount() const {
+    return FModel.rowCount();
 }
 
 void MeasurementListSelection::Refresh(int row) {
@@ -24,16 +28,12 @@ void MeasurementListSelection::Refresh(int row) {
     Select(std::min(row, FModel.rowCount() - 1));
 }
 
-void MeasurementListSelection::SelectLast() {
-    Select(FModel.rowCount() - 1);
+void MeasurementListSelection::Select(int row) {
+    FWindow.SetCurrentMeasurementRow(row);
 }
 
-void MeasurementListSelection::Select(int row) {
-    if (row < 0 || row >= FModel.rowCount())
-        return;
-    const QModelIndex index = FModel.index(row, 0);
-    FGrid.setCurrentIndex(index);
-    FGrid.scrollTo(index);
+void MeasurementListSelection::SelectLast() {
+    Select(FModel.rowCount() - 1);
 }
 
 } // namespace gauge::form

@@ -4,54 +4,56 @@
 #include "chart/curve_chart.h"
 #include "guarded.h"
 #include "link/gauge_link.h"
+#include "shown_readout.h"
 #include "ui/main_window.h"
-#include "ui/main_window_controls.h"
-
-#include <QComboBox>
-#include <QLabel>
 
 namespace gauge::form {
 
-ReadoutHandlers::ReadoutHandlers(FormParts& parts, QObject* parent) : QObject(parent), F(parts) {
-    ui::ErrorDisplay& errors = F.Errors;
-    connect(&F.Window, &ui::MainWindow::onlineClicked, this,
-            Guarded(errors, [this] { OnlineClick(); }));
-    connect(&F.Window, &ui::MainWindow::offlineClicked, this,
+ReadoutHandlers::ReadoutHandlers(ui::MainWindow& window, link::GaugeLink& link,
+                                 capture::CaptureSession& session, chart::CurveChart& chart,
+                                 ShownReadout& shown, ui::ErrorDisplay& errors, QObject* parent)
+    : QObject(parent), FWindow(window), FLink(link), FSession(session), FChart(chart),
+      FShown(shown) {
+    connect(&window, &ui::MainWindow::onlineClicked, this,
+            Guarded(errors, [this](const QString& portText) { OnlineClick(portText); }));
+    connect(&window, &ui::MainWindow::offlineClicked, this,
             Guarded(errors, [this] { OfflineClick(); }));
-    connect(&F.Window, &ui::MainWindow::keyClicked, this,
+    connect(&window, &ui::MainWindow::keyClicked, this,
             Guarded(errors, [this](quint16 tag) { KeyClick(tag); }));
-    connect(&F.Link, &link::GaugeLink::replyDecoded, this,
-            Guarded(errors, [this] { ClientHoldingRegistersRead(); }));
-    const auto shown = [&errors](const QString& message) { errors.Show(message); };
-    connect(&F.Link, &link::GaugeLink::lineLost, this, shown);
-    connect(&F.Link, &link::GaugeLink::errorOccurred, this, shown);
+    connect(&link, &link::GaugeLink::replyDecoded, this,
+            Guarded(errors, [this](const logic::Readout& reply) { ReplyDecoded(reply); }));
+    const auto show = [&errors](const QString& message) { errors.Show(message); };
+    connect(&link, &link::GaugeLink::lineLost, this, show);
+    connect(&link, &link::GaugeLink::errorOccurred, this, show);
 }
 
-void ReadoutHandlers::OnlineClick() {
+void ReadoutHandlers::OnlineClick(const QString& portText) {
     // The buttons switch first: a port that does not open leaves them so, and Offline brings
     // the offline state back.
-    F.Window.SetOnlineControls(true);
-    F.Link.GoOnline(F.Window.Controls().ComComboBox1->currentText());
+    FShown.Online = true;
+    FWindow.SetOnlineControls(true);
+    FLink.GoOnline(portText);
 }
 
 void ReadoutHandlers::OfflineClick() {
-    F.Window.SetOnlineControls(false);
-    F.Window.BlankCaptions();
-    F.Link.GoOffline();
+    FShown.Online = false;
+    FWindow.SetOnlineControls(false);
+    FShown.BlankCaptions();
+    FWindow.BlankCaptions();
+    FLink.GoOffline();
 }
 
 void ReadoutHandlers::KeyClick(std::uint16_t tag) {
-    F.Link.PressKey(tag);
+    FLink.PressKey(tag);
 }
 
-void ReadoutHandlers::ClientHoldingRegistersRead() {
-    const logic::RegisterMap& map = F.Link.Map();
-    F.Window.ShowTexts(map.Texts());
-    const logic::DisplayTexts& text = map.Texts();
-    F.Session.NoteReply({text.Unit, text.UpperLimit, text.LowerLimit});
-    if (const auto point = F.Session.TakeSample(F.Window.Controls().ReadingDisplay->text(),
-                                                map.UpperLimit(), map.LowerLimit()))
-        F.Chart.AddSample(point->x, point->Reading, point->UpperLimit, point->LowerLimit);
+void ReadoutHandlers::ReplyDecoded(const logic::Readout& reply) {
+    FShown.Show(reply);
+    FWindow.ShowTexts(reply.Texts);
+    const logic::DisplayTexts& texts = reply.Texts;
+    FSession.NoteReply({texts.Unit, texts.UpperLimit, texts.LowerLimit});
+    if (const auto point = FSession.TakeSample(texts.Reading, reply.UpperLimit, reply.LowerLimit))
+        FChart.AddSample(point->x, point->Reading, point->UpperLimit, point->LowerLimit);
 }
 
 } // namespace gauge::form

@@ -2,26 +2,54 @@
 // Online, Offline, the remote keys and the poll's reply: the live readout, and the sample
 // step while a test runs.
 
-#include "form_parts.h"
-
 #include <QObject>
+#include <QString>
 #include <cstdint>
 
+namespace gauge::capture {
+class CaptureSession;
+} // namespace gauge::capture
+
+namespace gauge::chart {
+class CurveChart;
+} // namespace gauge::chart
+
+namespace gauge::link {
+class GaugeLink;
+} // namespace gauge::link
+
+namespace gauge::logic {
+struct Readout;
+} // namespace gauge::logic
+
+namespace gauge::ui {
+class ErrorDisplay;
+class MainWindow;
+} // namespace gauge::ui
+
 namespace gauge::form {
+
+struct ShownReadout;
 
 class ReadoutHandlers : public QObject {
     Q_OBJECT
 public:
-    explicit ReadoutHandlers(FormParts& parts, QObject* parent = nullptr);
+    ReadoutHandlers(ui::MainWindow& window, link::GaugeLink& link, capture::CaptureSession& session,
+                    chart::CurveChart& chart, ShownReadout& shown, ui::ErrorDisplay& errors,
+                    QObject* parent = nullptr);
 
-    void OnlineClick();
+    void OnlineClick(const QString& portText);
     void OfflineClick();
     void KeyClick(std::uint16_t tag);
     // A normal reply has been decoded: the labels show it; while a test runs it is a sample.
-    void ClientHoldingRegistersRead();
+    void ReplyDecoded(const logic::Readout& reply);
 
 private:
-    FormParts& F;
+    ui::MainWindow& FWindow;
+    link::GaugeLink& FLink;
+    capture::CaptureSession& FSession;
+    chart::CurveChart& FChart;
+    ShownReadout& FShown;
 };
 
 } // namespace gauge::form

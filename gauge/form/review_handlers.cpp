@@ -6,17 +6,14 @@
 #include "measurement_list_selection.h"
 #include "review/replay_driver.h"
 #include "review/review_data.h"
+#include "storage/measurement_database.h"
 #include "storage/sample_table_model.h"
 #include "ui/main_window.h"
-#include "ui/main_window_controls.h"
 #include "ui/messages.h"
 #include "ui/statistics_dialog.h"
 #include "work_progress.h"
 
 #include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTableView>
 
 namespace gauge::form {
 namespace {
@@ -37,10 +34,16 @@ QString ChooseJpegFile(QWidget* parent) {
 
 } // namespace
 
-ReviewHandlers::ReviewHandlers(FormParts& parts, QObject* parent)
-    : QObject(parent), F(parts), FChoosePictureFile(ChooseJpegFile) {
-    ui::ErrorDisplay& errors = F.Errors;
-    ui::MainWindow& window = F.Window;
+ReviewHandlers::ReviewHandlers(ui::MainWindow& window, chart::CurveChart& chart,
+                               review::ReplayDriver& replay, MeasurementListSelection& selection,
+                               storage::MeasurementDatabase& database,
+                               storage::SampleTableModel& sampleTable,
+                               ui::StatisticsDialog& statisticsDialog,
+                               exports::ExportDialog& exportDialog, ui::ErrorDisplay& errors,
+                               const QLocale& locale, QObject* parent)
+    : QObject(parent), FWindow(window), FChart(chart), FReplay(replay), FSelection(selection),
+      FDatabase(database), FSampleTable(sampleTable), FStatisticsDialog(statisticsDialog),
+      FExportDialog(exportDialog), FLocale(locale), FChoosePictureFile(ChooseJpegFile) {
     const struct {
         void (ui::MainWindow::*signal)();
         void (ReviewHandlers::*handler)();
@@ -59,25 +62,24 @@ ReviewHandlers::ReviewHandlers(FormParts& parts, QObject* parent)
                 Guarded(errors, [this, h = entry.handler] { (this->*h)(); }));
 
     // The selected test cannot change while it is replayed.
-    QTableView* measurementList = window.Controls().RzDBGrid1;
-    connect(&F.Replay, &review::ReplayDriver::started, measurementList,
-            [measurementList] { measurementList->setEnabled(false); });
-    connect(&F.Replay, &review::ReplayDriver::finished, measurementList,
-            [measurementList] { measurementList->setEnabled(true); });
-    connect(&F.Replay, &review::ReplayDriver::rowReady, this,
+    connect(&replay, &review::ReplayDriver::started, this,
+            [this] { FWindow.SetMeasurementListEnabled(false); });
+    connect(&replay, &review::ReplayDriver::finished, this,
+            [this] { FWindow.SetMeasurementListEnabled(true); });
+    connect(&replay, &review::ReplayDriver::rowReady, this,
             [this](double x, double reading, double upperLimit, double lowerLimit) {
-                F.Chart.AddReplayPoint(x, reading, upperLimit, lowerLimit);
+                FChart.AddReplayPoint(x, reading, upperLimit, lowerLimit);
             });
 }
 
 std::shared_ptr<const review::ReviewData> ReviewHandlers::ReadSelected() {
-    const auto SID = F.Selection.SID();
+    const auto SID = FSelection.SID();
     if (!SID)
         return nullptr;
-    WorkProgress progress(&F.Window, QStringLiteral("Reading the test..."));
+    WorkProgress progress(&FWindow, QStringLiteral("Reading the test..."));
     auto data = std::make_shared<review::ReviewData>(
-        review::ReadReviewData(F.Database, *SID, F.Locale, std::ref(progress)));
-    F.Frm_TongJi.SetValues(data->Texts);
+        review::ReadReviewData(FDatabase, *SID, FLocale, std::ref(progress)));
+    FStatisticsDialog.SetValues(data->Texts);
     return data;
 }
 
@@ -90,19 +92,18 @@ void ReviewHandlers::ApplyReviewScale(chart::CurveChart& chart, const review::Re
 }
 
 void ReviewHandlers::ShowCountAndUnit(const review::ReviewData& data) {
-    F.Window.Controls().RzEdit2->setText(data.CountText());
-    F.Window.Controls().DataUnit->setText(data.UnitText());
+    FWindow.ShowCountAndUnit(data.CountText(), data.UnitText());
 }
 
 void ReviewHandlers::Draw(const review::ReviewData& data) {
-    ApplyReviewScale(F.Chart, data);
-    F.Window.Controls().ChartUnit->setText(data.UnitText());
-    F.Chart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
+    ApplyReviewScale(FChart, data);
+    FWindow.ShowChartUnit(data.UnitText());
+    FChart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
 }
 
 void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const {
-    const review::ReviewData data = review::ReadReviewData(F.Database, SID, F.Locale);
-    chart::CurveChart chart(nullptr, F.Locale);
+    const review::ReviewData data = review::ReadReviewData(FDatabase, SID, FLocale);
+    chart::CurveChart chart(nullptr, FLocale);
     chart.resize(ReportChartSize);
     ApplyReviewScale(chart, data);
     chart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
@@ -111,7 +112,7 @@ void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRect
 
 void ReviewHandlers::ViewGraphClick() {
     // A replay in progress ends here; this draws the whole test at once instead.
-    F.Replay.stop();
+    FReplay.stop();
     const auto data = ReadSelected();
     if (!data)
         return;
@@ -120,75 +121,68 @@ void ReviewHandlers::ViewGraphClick() {
 }
 
 void ReviewHandlers::RedrawClick() {
-    F.Replay.stop();
+    FReplay.stop();
     const auto data = ReadSelected();
     if (!data)
         return;
-    ApplyReviewScale(F.Chart, *data);
-    F.Window.Controls().ChartUnit->setText(data->UnitText());
-    F.Replay.start(data);
+    ApplyReviewScale(FChart, *data);
+    FWindow.ShowChartUnit(data->UnitText());
+    FReplay.start(data);
 }
 
 void ReviewHandlers::ViewDataClick() {
-    F.Replay.stop();
-    F.Window.ShowDataPanel();
-    const auto SID = F.Selection.SID();
+    FReplay.stop();
+    FWindow.ShowDataPanel();
+    const auto SID = FSelection.SID();
     if (!SID)
         return;
-    F.SampleTable.ApplyFilter(*SID);
+    FSampleTable.ApplyFilter(*SID);
     const auto data = ReadSelected();
     if (!data)
         return;
     ShowCountAndUnit(*data);
-    F.Window.PlaceUnitPanel();
+    FWindow.PlaceUnitPanel();
     Draw(*data);
 }
 
 void ReviewHandlers::StatisticsClick() {
     if (ReadSelected())
-        F.Frm_TongJi.exec();
+        FStatisticsDialog.exec();
 }
 
 void ReviewHandlers::DeleteClick() {
-    F.Replay.stop();
-    const auto SID = F.Selection.SID();
-    if (!SID || F.Boxes.Ask(&F.Window, ui::messages::DeleteQuestion()) != QMessageBox::Ok)
+    FReplay.stop();
+    const auto SID = FSelection.SID();
+    if (!SID || FWindow.Boxes().Ask(&FWindow, ui::messages::DeleteQuestion()) != QMessageBox::Ok)
         return;
     // The data grid lets go of the rows before they go.
-    F.SampleTable.Clear();
-    F.Database.Delete(*SID);
-    F.Selection.Refresh(F.Selection.CurrentRow());
+    FSampleTable.Clear();
+    FDatabase.Delete(*SID);
+    FSelection.Refresh(FSelection.CurrentRow());
 }
 
 void ReviewHandlers::ExportClick() {
-    F.Replay.stop();
-    const auto SID = F.Selection.SID();
+    FReplay.stop();
+    const auto SID = FSelection.SID();
     if (!SID)
         return;
-    const auto header = F.Database.ReadHeader(*SID);
-    if (!header)
-        return;
-    exports::ExportDialog& dialog = F.QExport4Dialog1;
-    dialog.ClearHeaderLines();
-    dialog.AddHeaderLine(header->Batch);
-    dialog.SetSheetTitle(header->Name);
-    dialog.SetSource(F.Database, *SID);
-    dialog.SetChartPainter([this, SID = *SID](QPainter& painter, const QRectF& area) {
-        PaintReviewChart(SID, painter, area);
-    });
-    dialog.exec();
+    FExportDialog.SetSubject(exports::SubjectOf(
+        FDatabase, *SID, [this, SID = *SID](QPainter& painter, const QRectF& area) {
+            PaintReviewChart(SID, painter, area);
+        }));
+    FExportDialog.exec();
 }
 
 void ReviewHandlers::PrintClick() {
-    F.Chart.PrintPreview(&F.Window);
+    FChart.PrintPreview(&FWindow);
 }
 
 void ReviewHandlers::SaveAsClick() {
-    const QString file = FChoosePictureFile(&F.Window);
+    const QString file = FChoosePictureFile(&FWindow);
     if (file.isEmpty())
         return;
-    if (!F.Chart.SaveJpeg(file))
-        throw std::runtime_error(F.Chart.ErrorText().toStdString());
+    if (!FChart.SaveJpeg(file))
+        throw std::runtime_error(FChart.ErrorText().toStdString());
 }
 
 } // namespace gauge::form

@@ -2,8 +2,7 @@
 // The stored tests: View Graph, Redraw, View data, Statistaics and Delte on the selected test,
 // and Print and Save as of whatever the chart shows.
 
-#include "form_parts.h"
-
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -17,16 +16,38 @@ namespace gauge::chart {
 class CurveChart;
 } // namespace gauge::chart
 
+namespace gauge::exports {
+class ExportDialog;
+} // namespace gauge::exports
+
 namespace gauge::review {
+class ReplayDriver;
 struct ReviewData;
 } // namespace gauge::review
 
+namespace gauge::storage {
+class MeasurementDatabase;
+class SampleTableModel;
+} // namespace gauge::storage
+
+namespace gauge::ui {
+class ErrorDisplay;
+class MainWindow;
+class StatisticsDialog;
+} // namespace gauge::ui
+
 namespace gauge::form {
+
+class MeasurementListSelection;
 
 class ReviewHandlers : public QObject {
     Q_OBJECT
 public:
-    explicit ReviewHandlers(FormParts& parts, QObject* parent = nullptr);
+    ReviewHandlers(ui::MainWindow& window, chart::CurveChart& chart, review::ReplayDriver& replay,
+                   MeasurementListSelection& selection, storage::MeasurementDatabase& database,
+                   storage::SampleTableModel& sampleTable, ui::StatisticsDialog& statisticsDialog,
+                   exports::ExportDialog& exportDialog, ui::ErrorDisplay& errors,
+                   const QLocale& locale = QLocale(), QObject* parent = nullptr);
 
     void ViewGraphClick();
     void RedrawClick();
@@ -54,7 +75,15 @@ private:
     // The selected test as the review draws it, on a chart of its own, for the PDF report.
     void PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const;
 
-    FormParts& F;
+    ui::MainWindow& FWindow;
+    chart::CurveChart& FChart;
+    review::ReplayDriver& FReplay;
+    MeasurementListSelection& FSelection;
+    storage::MeasurementDatabase& FDatabase;
+    storage::SampleTableModel& FSampleTable;
+    ui::StatisticsDialog& FStatisticsDialog;
+    exports::ExportDialog& FExportDialog;
+    QLocale FLocale;
     PictureFileChooser FChoosePictureFile;
 };
 

@@ -1,6 +1,5 @@
 #include "gauge_link.h"
 
-#include "logic/variant.h"
 #include "port_names.h"
 #include "protocol/gauge_protocol.h"
 #include "quelnet/exception_display.h"
@@ -11,8 +10,8 @@ namespace gauge::link {
 
 using namespace quelnet;
 
-GaugeLink::GaugeLink(QObject* parent, const QLocale& locale)
-    : QObject(parent), FMap(locale), FSimulatedSetup(DefaultSimulatedGauge()) {
+GaugeLink::GaugeLink(protocol::Family family, QObject* parent, const QLocale& locale)
+    : QObject(parent), FMap(family, locale), FSimulatedSetup(DefaultSimulatedGauge(family)) {
     FConnection.SetBaudRate(br9600);
     FConnection.SetParity(psNone);
     FConnection.SetReceiveTimeout(100);
@@ -43,14 +42,14 @@ GaugeLink::~GaugeLink() {
     FSimulatedGauge.reset();
 }
 
-SimulatedGaugeSetup GaugeLink::DefaultSimulatedGauge() {
+SimulatedGaugeSetup GaugeLink::DefaultSimulatedGauge(protocol::Family family) {
     SimulatedGaugeSetup setup;
-    if constexpr (logic::FamilyWord == "扭力") {
+    if (family == protocol::Family::Torque) {
         // A KR-30 in N.m.
-        setup.settings = {sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81};
+        setup.settings = {family, 2, 0, 25.0, 15.0, 1.0, 9.81};
     } else {
         // A KS-50N in N.
-        setup.settings = {sim::Variant::Spring, 8, 0, 40.0, 25.0, 1.0, 9.81};
+        setup.settings = {family, 8, 0, 40.0, 25.0, 1.0, 9.81};
     }
     return setup;
 }
@@ -109,8 +108,8 @@ void GaugeLink::ClientHoldingRegistersRead(const TTransactionInfo& info, std::ui
         return;
     }
     Guarded([&] {
-        FMap.DecodeReply(protocol::RegisterView(values.data(), protocol::RegisterCount));
-        emit replyDecoded();
+        emit replyDecoded(
+            FMap.DecodeReply(protocol::RegisterView(values.data(), protocol::RegisterCount)));
     });
 }
 

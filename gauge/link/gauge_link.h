@@ -29,7 +29,8 @@ public:
     static constexpr int PollIntervalMs = 200;
     static constexpr int ReopenIntervalMs = 1500;
 
-    explicit GaugeLink(QObject* parent = nullptr, const QLocale& locale = QLocale());
+    explicit GaugeLink(protocol::Family family, QObject* parent = nullptr,
+                       const QLocale& locale = QLocale());
     // Unlinks the engine objects (client from connection, handlers cleared, connection closed)
     // and stops the simulated gauge before anything else goes.
     ~GaugeLink() override;
@@ -58,7 +59,7 @@ public:
     // The gauge that "Simulated gauge" starts; the family's own unless set. Takes effect at the
     // next GoOnline.
     void SetSimulatedGauge(const SimulatedGaugeSetup& setup) { FSimulatedSetup = setup; }
-    static SimulatedGaugeSetup DefaultSimulatedGauge();
+    static SimulatedGaugeSetup DefaultSimulatedGauge(protocol::Family family);
 
     // The engine objects, for diagnostics and measurements. The link handles the connection's
     // OnLineLost and the client's OnHoldingRegistersRead; their other events are free.
@@ -66,8 +67,8 @@ public:
     quelnet::TModbusClient& Client() { return FClient; }
 
 signals:
-    // After each normal reply has been decoded into Map().
-    void replyDecoded();
+    // After each normal reply, with what it decoded (also kept in Map()).
+    void replyDecoded(const gauge::logic::Readout& readout);
     // Once per loss of the line while online; polling stops and the port is reopened every
     // ReopenIntervalMs until it opens or the link goes offline.
     void lineLost(const QString& message);

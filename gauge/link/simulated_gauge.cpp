@@ -9,7 +9,7 @@ namespace {
 // Shown units per base unit at the starting unit: settings are given in the former, the model's
 // force is in the latter.
 double BaseFactor(const sim::Settings& s) {
-    return sim::UnitFactor(s.variant, s.unitIndex, s.gravity);
+    return sim::UnitFactor(s.family, s.unitIndex, s.gravity);
 }
 
 } // namespace

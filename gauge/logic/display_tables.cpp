@@ -1,8 +1,5 @@
 #include "display_tables.h"
 
-#include "protocol/gauge_protocol.h"
-#include "variant.h"
-
 #include <array>
 
 namespace gauge::logic {
@@ -16,8 +13,8 @@ using UnitTable = std::array<std::string_view, UnitIndexCount>;
 using DecimalsRow = std::array<std::uint8_t, CapacityIndexCount>;
 using DecimalsTable = std::array<DecimalsRow, 3>;
 
-template <typename T> const T& ByFamily(const T& spring, const T& torque) {
-    return FamilyWord == "弹簧" ? spring : torque;
+template <typename T> const T& ByFamily(Family family, const T& spring, const T& torque) {
+    return family == Family::Spring ? spring : torque;
 }
 
 // Spring capacities carry their unit, torque capacities are bare numbers.
@@ -51,26 +48,27 @@ constexpr std::array<std::size_t, UnitIndexCount> RowOfUnit = {0, 0, 1, 2};
 
 } // namespace
 
-std::string_view ModelPrefix() {
-    return ByFamily(SpringPrefix, TorquePrefix);
+std::string_view ModelPrefix(Family family) {
+    return ByFamily(family, SpringPrefix, TorquePrefix);
 }
 
-std::optional<std::string_view> CapacityText(std::uint16_t capacityIndex) {
+std::optional<std::string_view> CapacityText(Family family, std::uint16_t capacityIndex) {
     if (capacityIndex >= CapacityIndexCount)
         return std::nullopt;
-    return ByFamily(SpringCapacities, TorqueCapacities)[capacityIndex];
+    return ByFamily(family, SpringCapacities, TorqueCapacities)[capacityIndex];
 }
 
-std::optional<std::string_view> UnitText(std::uint16_t unitIndex) {
+std::optional<std::string_view> UnitText(Family family, std::uint16_t unitIndex) {
     if (unitIndex >= UnitIndexCount)
         return std::nullopt;
-    return ByFamily(SpringUnits, TorqueUnits)[unitIndex];
+    return ByFamily(family, SpringUnits, TorqueUnits)[unitIndex];
 }
 
-std::optional<std::uint8_t> DecimalPlaces(std::uint16_t capacityIndex, std::uint16_t unitIndex) {
+std::optional<std::uint8_t> DecimalPlaces(Family family, std::uint16_t capacityIndex,
+                                          std::uint16_t unitIndex) {
     if (capacityIndex >= CapacityIndexCount || unitIndex >= UnitIndexCount)
         return std::nullopt;
-    return ByFamily(SpringDecimals, TorqueDecimals)[RowOfUnit[unitIndex]][capacityIndex];
+    return ByFamily(family, SpringDecimals, TorqueDecimals)[RowOfUnit[unitIndex]][capacityIndex];
 }
 
 } // namespace gauge::logic

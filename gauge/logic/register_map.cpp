@@ -1,8 +1,7 @@
 #include "register_map.h"
 
 #include "display_tables.h"
-
-#include <cmath>
+#include "numbers/number_text.h"
 
 namespace gauge::logic {
 namespace {
@@ -17,11 +16,10 @@ double RegisterFloat(std::uint16_t high, std::uint16_t low) {
     return static_cast<double>(protocol::DecodeFloat(high, low));
 }
 
-RegisterMap::RegisterMap(const QLocale& locale) : FLocale(locale) {
-    FLocale.setNumberOptions(FLocale.numberOptions() | QLocale::OmitGroupSeparator);
-}
+RegisterMap::RegisterMap(Family family, const QLocale& locale)
+    : FFamily(family), FLocale(numbers::Strict(locale)) {}
 
-void RegisterMap::DecodeReply(protocol::RegisterView registers) {
+const Readout& RegisterMap::DecodeReply(protocol::RegisterView registers) {
     using namespace protocol;
     const auto value = [&](std::size_t first) {
         return RegisterFloat(registers[first], registers[first + 1]);
@@ -31,60 +29,57 @@ void RegisterMap::DecodeReply(protocol::RegisterView registers) {
 
     ShowModel(capacityIndex);
     ShowUnit(unitIndex);
-    if (const auto decimals = DecimalPlaces(capacityIndex, unitIndex))
-        FDecimals = *decimals;
+    if (const auto decimals = DecimalPlaces(FFamily, capacityIndex, unitIndex))
+        FReadout.Decimals = *decimals;
     ShowReading(value(ReadingRegister));
     ShowUpperLimit(value(UpperLimitRegister));
     ShowLowerLimit(value(LowerLimitRegister));
     ShowMinStored(value(MinStoredRegister));
     ShowMinPeakHold(value(MinPeakHoldRegister));
     ShowGravity(value(GravityRegister));
+    return FReadout;
 }
 
 void RegisterMap::ShowModel(std::uint16_t capacityIndex) {
-    if (const auto capacity = CapacityText(capacityIndex))
-        FTexts.Model = ToQString(ModelPrefix()) + ToQString(*capacity);
+    if (const auto capacity = CapacityText(FFamily, capacityIndex))
+        FReadout.Texts.Model = ToQString(ModelPrefix(FFamily)) + ToQString(*capacity);
 }
 
 void RegisterMap::ShowUnit(std::uint16_t unitIndex) {
-    if (const auto unit = UnitText(unitIndex)) {
-        FTexts.Unit = ToQString(*unit);
-        FTexts.ReadoutUnit = FTexts.Unit;
+    if (const auto unit = UnitText(FFamily, unitIndex)) {
+        FReadout.Texts.Unit = ToQString(*unit);
+        FReadout.Texts.ReadoutUnit = FReadout.Texts.Unit;
     }
 }
 
 void RegisterMap::ShowReading(double value) {
-    FTexts.Reading = Format(value);
+    FReadout.Texts.Reading = Format(value);
 }
 
 void RegisterMap::ShowUpperLimit(double value) {
-    FTexts.UpperLimit = Format(value);
-    FUpperLimit = value;
+    FReadout.Texts.UpperLimit = Format(value);
+    FReadout.UpperLimit = value;
 }
 
 void RegisterMap::ShowLowerLimit(double value) {
-    FTexts.LowerLimit = Format(value);
-    FLowerLimit = value;
+    FReadout.Texts.LowerLimit = Format(value);
+    FReadout.LowerLimit = value;
 }
 
 void RegisterMap::ShowMinStored(double value) {
-    FTexts.MinStored = Format(value);
+    FReadout.Texts.MinStored = Format(value);
 }
 
 void RegisterMap::ShowMinPeakHold(double value) {
-    FTexts.MinPeakHold = Format(value);
+    FReadout.Texts.MinPeakHold = Format(value);
 }
 
 void RegisterMap::ShowGravity(double value) {
-    FTexts.Gravity = Format(value);
+    FReadout.Texts.Gravity = Format(value);
 }
 
 QString RegisterMap::Format(double value) const {
-    const QString zero = FLocale.toString(0.0, 'f', FDecimals);
-    // A small negative value that rounds to zero reads as zero, not as "-0.000".
-    if (std::signbit(value) && FLocale.toString(-value, 'f', FDecimals) == zero)
-        return zero;
-    return FLocale.toString(value, 'f', FDecimals);
+    return numbers::Fixed(value, FReadout.Decimals, FLocale);
 }
 
 } // namespace gauge::logic

@@ -1,7 +1,7 @@
 #pragma once
 // The gauge's 18-register block and the display it produces: model, unit, decimal places and
-// six values formatted with the user's locale settings. Pure logic; the main window owns one
-// instance and copies the texts into its labels.
+// six values formatted with the user's locale settings. Pure logic: the link decodes every
+// normal reply here and hands the readout on as a value.
 
 #include "protocol/gauge_protocol.h"
 
@@ -10,6 +10,8 @@
 #include <cstdint>
 
 namespace gauge::logic {
+
+using protocol::Family;
 
 // An IEEE 754 single from two registers, high word first, widened to double.
 double RegisterFloat(std::uint16_t high, std::uint16_t low);
@@ -27,16 +29,25 @@ struct DisplayTexts {
     QString Gravity;
 };
 
+// What the gauge shows after a reply: the texts, the places they were formatted with, and the
+// decoded limits (not the rounded texts: the chart scales and draws from them).
+struct Readout {
+    DisplayTexts Texts;
+    std::uint8_t Decimals = 0;
+    double UpperLimit = 0.0;
+    double LowerLimit = 0.0;
+};
+
 class RegisterMap {
 public:
     // The locale is the user's unless a caller (a test) picks another.
-    explicit RegisterMap(const QLocale& locale = QLocale());
+    explicit RegisterMap(Family family, const QLocale& locale = QLocale());
 
     // One normal reply: model, unit, decimal places, then the six values with those places.
     // A capacity index above 18 or a unit index above 3 has no table entry: the labels it would
     // set and the decimal places stay as they were, and the values of that reply are formatted
     // with the places kept from before, so nothing is read outside the tables.
-    void DecodeReply(protocol::RegisterView registers);
+    const Readout& DecodeReply(protocol::RegisterView registers);
 
     void ShowModel(std::uint16_t capacityIndex);
     void ShowUnit(std::uint16_t unitIndex);
@@ -47,20 +58,20 @@ public:
     void ShowMinPeakHold(double value);
     void ShowGravity(double value);
 
-    const DisplayTexts& Texts() const { return FTexts; }
-    std::uint8_t Decimals() const { return FDecimals; }
-    // The decoded limits, not the rounded texts: the chart scales and draws from them.
-    double UpperLimit() const { return FUpperLimit; }
-    double LowerLimit() const { return FLowerLimit; }
+    Family GaugeFamily() const { return FFamily; }
+    // The last reply's readout; kept until the next.
+    const Readout& Current() const { return FReadout; }
+    const DisplayTexts& Texts() const { return FReadout.Texts; }
+    std::uint8_t Decimals() const { return FReadout.Decimals; }
+    double UpperLimit() const { return FReadout.UpperLimit; }
+    double LowerLimit() const { return FReadout.LowerLimit; }
 
 private:
     QString Format(double value) const;
 
+    Family FFamily;
     QLocale FLocale;
-    DisplayTexts FTexts;
-    std::uint8_t FDecimals = 0;
-    double FUpperLimit = 0.0;
-    double FLowerLimit = 0.0;
+    Readout FReadout;
 };
 
 } // namespace gauge::logic

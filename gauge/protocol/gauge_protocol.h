@@ -11,6 +11,16 @@
 
 namespace gauge::protocol {
 
+// The two families of the gauge: a torque meter and a spring (push-pull force) tester. They
+// share this map and differ in the tables their indices select from.
+enum class Family { Torque, Spring };
+inline constexpr Family Families[] = {Family::Torque, Family::Spring};
+
+// "torque" or "spring", as command lines and test names spell a family.
+constexpr const char* FamilyName(Family family) {
+    return family == Family::Torque ? "torque" : "spring";
+}
+
 // The line: server address 1 at 9600 bit/s, 8 data bits, no parity, 1 stop bit.
 inline constexpr std::uint8_t ServerAddress = 1;
 inline constexpr std::uint32_t BitsPerSecond = 9600;

@@ -1,6 +1,6 @@
 #include "review_data.h"
 
-#include "stats/stored_number.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,7 +26,7 @@ ReviewData ReadReviewData(const storage::MeasurementDatabase& database, qint64 S
     data.x.reserve(static_cast<std::size_t>(total));
     data.Readings.reserve(static_cast<std::size_t>(total));
     stats::StatisticsAccumulator statistics(header->UpperLimit, header->LowerLimit);
-    const stats::StoredNumberReader number(locale);
+    const numbers::Reader number(locale);
 
     database.ForEachSample(SID, [&](const storage::SampleRow& row) {
         const auto position = static_cast<qint64>(data.x.size());

@@ -25,8 +25,8 @@ std::string Number(double value) {
 
 } // namespace
 
-double UnitFactor(Variant variant, std::uint16_t unitIndex, double gravity) {
-    const bool torque = variant == Variant::Torque;
+double UnitFactor(Family family, std::uint16_t unitIndex, double gravity) {
+    const bool torque = family == Family::Torque;
     switch (unitIndex) {
     case 2: // kg.cm or kgf
         return torque ? 100.0 / gravity : 1.0 / gravity;
@@ -50,16 +50,16 @@ std::uint16_t NextUnitIndex(std::uint16_t unitIndex) {
 }
 
 GaugeModel::GaugeModel(const Settings& settings)
-    : FVariant(settings.variant), FCapacityIndex(settings.capacityIndex),
+    : FFamily(settings.family), FCapacityIndex(settings.capacityIndex),
       FUnitIndex(settings.unitIndex), FGravity(settings.gravity) {
-    const double factor = UnitFactor(FVariant, FUnitIndex, FGravity);
+    const double factor = UnitFactor(FFamily, FUnitIndex, FGravity);
     FUpperLimit = settings.upperLimit / factor;
     FLowerLimit = settings.lowerLimit / factor;
     FMinPeakHold = settings.minPeakHold / factor;
 }
 
 double GaugeModel::Shown(double baseValue) const {
-    return baseValue * UnitFactor(FVariant, FUnitIndex, FGravity);
+    return baseValue * UnitFactor(FFamily, FUnitIndex, FGravity);
 }
 
 void GaugeModel::Sense(double force) {

@@ -13,11 +13,11 @@ namespace gauge::sim {
 
 using gauge::protocol::Registers;
 
-enum class Variant { Torque, Spring };
+using gauge::protocol::Family;
 
 // Values are in the unit of unitIndex.
 struct Settings {
-    Variant variant = Variant::Torque;
+    Family family = Family::Torque;
     std::uint16_t capacityIndex = 2;
     std::uint16_t unitIndex = 0;
     double upperLimit = 25.0;
@@ -28,7 +28,7 @@ struct Settings {
 
 // How many units of `unitIndex` make one base unit. Index 1 has no unit text on the gauge and
 // shows base units; the kilogram units use the gauge's own gravity value.
-double UnitFactor(Variant variant, std::uint16_t unitIndex, double gravity);
+double UnitFactor(Family family, std::uint16_t unitIndex, double gravity);
 
 // The unit index the Unit key goes to: 0, 2, 3 and round again.
 std::uint16_t NextUnitIndex(std::uint16_t unitIndex);
@@ -52,7 +52,7 @@ public:
 private:
     double Shown(double baseValue) const;
 
-    Variant FVariant;
+    Family FFamily;
     std::uint16_t FCapacityIndex;
     std::uint16_t FUnitIndex;
     double FGravity;

@@ -1,5 +1,7 @@
 #include "measurement_statistics.h"
 
+#include "numbers/number_text.h"
+
 #include <cmath>
 
 namespace gauge::stats {
@@ -35,20 +37,14 @@ MeasurementStatistics StatisticsAccumulator::Result() const {
 }
 
 QString FigureText(double value, const QLocale& locale) {
-    QLocale format = locale;
-    format.setNumberOptions(format.numberOptions() | QLocale::OmitGroupSeparator);
-    QString text = format.toString(value, 'f', 3);
-    const QString decimalPoint = format.decimalPoint();
+    QString text = numbers::Fixed(value, 3, locale);
+    const QString decimalPoint = locale.decimalPoint();
     if (text.contains(decimalPoint)) {
-        while (text.endsWith(format.zeroDigit()))
-            text.chop(format.zeroDigit().size());
+        while (text.endsWith(locale.zeroDigit()))
+            text.chop(locale.zeroDigit().size());
         if (text.endsWith(decimalPoint))
             text.chop(decimalPoint.size());
     }
-    // A small negative value that rounds to zero reads as zero, not as "-0".
-    const QString minus = format.negativeSign();
-    if (text.startsWith(minus) && QStringView(text).mid(minus.size()) == format.toString(0))
-        text.remove(0, minus.size());
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A stored test as the database holds it: the list row of the test and its samples.
+// A measurement (a test, to the operator) as the database holds it: its list row and its
+// samples. Plain values, shared by capture, storage and the layers that read stored tests.
 
 #include <QString>
 #include <QtGlobal>
@@ -33,6 +34,12 @@ struct SampleRow {
 struct CapturedSamples {
     std::span<const float> Seconds; // elapsed seconds
     std::span<const QString> Readings;
+};
+
+// A finished measurement as capture hands it over for saving: its list row and its samples.
+struct MeasurementRecord {
+    MeasurementHeader Header;
+    CapturedSamples Samples;
 };
 
 } // namespace gauge::storage

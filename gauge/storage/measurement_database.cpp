@@ -1,7 +1,10 @@
 #include "measurement_database.h"
 
+#include "numbers/number_text.h"
+
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -70,10 +73,9 @@ QString LongTimeFormat(const QLocale& locale) {
 } // namespace
 
 MeasurementDatabase::MeasurementDatabase(const QString& path, const QLocale& locale)
-    : FPath(path), FLocale(locale) {
+    : FPath(path), FLocale(numbers::Strict(locale)) {
     static QAtomicInteger<quint64> instances;
     FConnectionName = QStringLiteral("gauge-db-%1").arg(++instances);
-    FLocale.setNumberOptions(FLocale.numberOptions() | QLocale::OmitGroupSeparator);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnectionName);
     db.setDatabaseName(path);
@@ -172,8 +174,9 @@ qint64 MeasurementDatabase::SampleCount(qint64 SID) const {
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-void MeasurementDatabase::Save(const MeasurementHeader& header, CapturedSamples samples,
-                               const SaveProgress& progress) {
+void MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgress& progress) {
+    const MeasurementHeader& header = record.Header;
+    const CapturedSamples& samples = record.Samples;
     const QString what = QStringLiteral("The test was not saved");
     if (samples.Seconds.size() != samples.Readings.size())
         throw std::invalid_argument("a sample needs both its time and its reading");
@@ -233,8 +236,7 @@ void MeasurementDatabase::Delete(qint64 SID) {
     transaction.Commit(what);
 }
 
-void MeasurementDatabase::ForEachSample(qint64 SID,
-                                        const std::function<bool(const SampleRow&)>& visit) const {
+void MeasurementDatabase::ForEachSample(qint64 SID, const SampleVisitor& visit) const {
     QSqlQuery query(Connection());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT PID, 测试时间, 测试数据 FROM 测试数据 WHERE ") +
@@ -250,13 +252,24 @@ void MeasurementDatabase::ForEachSample(qint64 SID,
     }
 }
 
+SampleWalk SamplesOf(const MeasurementDatabase& database, qint64 SID) {
+    return [path = database.Path(), locale = database.Locale(), SID](const SampleVisitor& visit) {
+        // Opening a missing file would create an empty database in its place.
+        if (!QFileInfo::exists(path))
+            throw DatabaseError(
+                QStringLiteral("The test database %1 cannot be found.").arg(path).toStdString());
+        const MeasurementDatabase source(path, locale);
+        source.ForEachSample(SID, visit);
+    };
+}
+
 QString MeasurementDatabase::SavedAtText(const QDateTime& when) const {
     return FLocale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            FLocale.toString(when.time(), LongTimeFormat(FLocale));
 }
 
 QString MeasurementDatabase::ElapsedTimeText(float seconds) const {
-    return FLocale.toString(static_cast<double>(seconds), 'f', 1);
+    return numbers::Fixed(static_cast<double>(seconds), 1, FLocale);
 }
 
 } // namespace gauge::storage

@@ -28,6 +28,13 @@ public:
 // before the commit (total). An exception it raises ends the save, leaving the file as it was.
 using SaveProgress = std::function<void(qint64 written, qint64 total)>;
 
+// Called for each sample in PID order; a walk stops when it returns false.
+using SampleVisitor = std::function<bool(const SampleRow&)>;
+// A walk over the samples of one stored measurement that any thread may take: each walk reads
+// the file through a connection of its own. Raises DatabaseError, also when the file is gone
+// (it is never created for a walk).
+using SampleWalk = std::function<void(const SampleVisitor& visit)>;
+
 class MeasurementDatabase {
 public:
     // Opens (or creates) the file under a connection of its own. Raises DatabaseError.
@@ -39,6 +46,8 @@ public:
 
     QSqlDatabase Connection() const;
     const QString& Path() const { return FPath; }
+    // The locale its texts are written and read in.
+    const QLocale& Locale() const { return FLocale; }
 
     // "SID=12": the filter that selects exactly the samples of test 12.
     static QString FilterOf(qint64 SID);
@@ -53,14 +62,13 @@ public:
     // reports progress the transaction is open: whoever reads this database meanwhile (through
     // this object or the models) sees the unfinished test, so the window keeps the operator's
     // hands off (a modal progress dialog) until the save returns.
-    void Save(const MeasurementHeader& header, CapturedSamples samples,
-              const SaveProgress& progress = {});
+    void Save(const MeasurementRecord& record, const SaveProgress& progress = {});
     // Deletes the samples, then the list row. Raises DatabaseError, leaving the file as it was.
     void Delete(qint64 SID);
 
     // Walks the samples of a test in PID order with one query; the walk stops when `visit`
     // returns false. Raises DatabaseError.
-    void ForEachSample(qint64 SID, const std::function<bool(const SampleRow&)>& visit) const;
+    void ForEachSample(qint64 SID, const SampleVisitor& visit) const;
 
     // The texts stored for a save at `when` and for a sample's elapsed time.
     QString SavedAtText(const QDateTime& when) const;
@@ -73,5 +81,8 @@ private:
     QString FConnectionName;
     QLocale FLocale;
 };
+
+// The walk over the samples of measurement SID of `database`, for another thread.
+SampleWalk SamplesOf(const MeasurementDatabase& database, qint64 SID);
 
 } // namespace gauge::storage

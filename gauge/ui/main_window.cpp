@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "logic/register_map.h"
-#include "logic/variant.h"
+#include "main_window_controls.h"
 #include "main_window_layout.h"
 #include "messages.h"
 
@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -30,14 +31,16 @@ constexpr int SampleColumnWidths[] = {40, 60, 60};
 
 } // namespace
 
-MainWindow::MainWindow(MessageBoxes& boxes, QWidget* parent) : QWidget(parent), FBoxes(boxes) {
+MainWindow::MainWindow(protocol::Family family, MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent), FFamily(family), FControls(std::make_unique<MainWindowControls>()),
+      FBoxes(boxes) {
     setObjectName(QStringLiteral("主窗"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(BuildLeftColumn(FControls, this));
-    layout->addWidget(BuildRightArea(FControls, this), 1);
-    FControls.Chart->installEventFilter(this);
+    layout->addWidget(BuildLeftColumn(*FControls, this));
+    layout->addWidget(BuildRightArea(*FControls, this), 1);
+    FControls->Chart->installEventFilter(this);
 
     FTimer1 = new QTimer(this);
     FTimer1->setObjectName(QStringLiteral("Timer1"));
@@ -50,14 +53,17 @@ MainWindow::MainWindow(MessageBoxes& boxes, QWidget* parent) : QWidget(parent), 
     CentreOnScreen();
 }
 
-QString MainWindow::Caption() {
-    return logic::FamilyWord == "弹簧" ? QStringLiteral("Digital Spring Tester v8.0")
-                                       : QStringLiteral("Digital Torque Meter v8.0");
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::Caption(protocol::Family family) {
+    return family == protocol::Family::Spring ? QStringLiteral("Digital Spring Tester v8.0")
+                                              : QStringLiteral("Digital Torque Meter v8.0");
 }
 
 void MainWindow::ConnectControls() {
-    const MainWindowControls& c = FControls;
-    connect(c.OnlineButton, &QPushButton::clicked, this, &MainWindow::onlineClicked);
+    const MainWindowControls& c = *FControls;
+    connect(c.OnlineButton, &QPushButton::clicked, this,
+            [this] { emit onlineClicked(FControls->ComComboBox1->currentText()); });
     connect(c.OfflineButton, &QPushButton::clicked, this, &MainWindow::offlineClicked);
     // KeyClick: one handler for every key button, the Tag names the key.
     for (QPushButton* key : {c.UnitKey, c.MemoKey, c.PeakKey, c.ZeroKey, c.SetupKey, c.FlipKey,
@@ -107,11 +113,11 @@ void MainWindow::CentreOnScreen() {
 void MainWindow::FormCreate() {
     BlankCaptions();
     PlaceUnitPanel();
-    setWindowTitle(Caption());
+    setWindowTitle(Caption(FFamily));
 }
 
 void MainWindow::SetOnlineControls(bool online) {
-    const MainWindowControls& c = FControls;
+    const MainWindowControls& c = *FControls;
     c.OnlineButton->setEnabled(!online);
     for (QPushButton* switched : {c.OfflineButton, c.SetupKey, c.FlipKey, c.PowerOffKey, c.UnitKey,
                                   c.MemoKey, c.ViewKey, c.PeakKey, c.ZeroKey})
@@ -119,7 +125,7 @@ void MainWindow::SetOnlineControls(bool online) {
 }
 
 void MainWindow::ApplyCaptureButtons(const capture::CaptureButtons& states) {
-    const MainWindowControls& c = FControls;
+    const MainWindowControls& c = *FControls;
     c.NewButton->setText(states.NewCaption);
     c.NewButton->setEnabled(true);
     c.StartButton->setEnabled(states.Start);
@@ -130,7 +136,7 @@ void MainWindow::ApplyCaptureButtons(const capture::CaptureButtons& states) {
 }
 
 void MainWindow::BlankCaptions() {
-    const MainWindowControls& c = FControls;
+    const MainWindowControls& c = *FControls;
     for (QLabel* label :
          {c.ModelDisplay, c.UnitDisplay, c.ReadoutUnitDisplay, c.UpperLimitDisplay,
           c.LowerLimitDisplay, c.MinStoredDisplay, c.MinPeakHoldDisplay, c.GravityDisplay})
@@ -138,7 +144,7 @@ void MainWindow::BlankCaptions() {
 }
 
 void MainWindow::ShowTexts(const logic::DisplayTexts& texts) {
-    const MainWindowControls& c = FControls;
+    const MainWindowControls& c = *FControls;
     c.ModelDisplay->setText(texts.Model);
     c.UnitDisplay->setText(texts.Unit);
     c.ReadoutUnitDisplay->setText(texts.ReadoutUnit);
@@ -151,7 +157,7 @@ void MainWindow::ShowTexts(const logic::DisplayTexts& texts) {
 }
 
 void MainWindow::SetPortNames(const QStringList& names) {
-    QComboBox* ports = FControls.ComComboBox1;
+    QComboBox* ports = FControls->ComComboBox1;
     const QString shown = ports->currentText();
     ports->clear();
     ports->addItems(names);
@@ -159,22 +165,49 @@ void MainWindow::SetPortNames(const QStringList& names) {
 }
 
 void MainWindow::SetChart(QWidget* chart) {
-    QWidget* old = FControls.Chart;
+    QWidget* old = FControls->Chart;
     old->removeEventFilter(this);
-    delete FControls.RzPanel18->layout()->replaceWidget(old, chart);
+    delete FControls->RzPanel18->layout()->replaceWidget(old, chart);
     delete old;
-    FControls.Chart = chart;
+    FControls->Chart = chart;
     chart->installEventFilter(this);
-    FControls.ChartUnit->raise();
+    FControls->ChartUnit->raise();
     PlaceUnitPanel();
 }
 
 void MainWindow::SetMeasurementListModel(QAbstractItemModel* model) {
-    FControls.RzDBGrid1->setModel(model);
+    FControls->RzDBGrid1->setModel(model);
+}
+
+int MainWindow::CurrentMeasurementRow() const {
+    const QModelIndex current = FControls->RzDBGrid1->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void MainWindow::SetCurrentMeasurementRow(int row) {
+    QTableView* grid = FControls->RzDBGrid1;
+    if (grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
+        return;
+    const QModelIndex index = grid->model()->index(row, 0);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+}
+
+void MainWindow::SetMeasurementListEnabled(bool enabled) {
+    FControls->RzDBGrid1->setEnabled(enabled);
+}
+
+void MainWindow::ShowChartUnit(const QString& unit) {
+    FControls->ChartUnit->setText(unit);
+}
+
+void MainWindow::ShowCountAndUnit(const QString& count, const QString& unit) {
+    FControls->RzEdit2->setText(count);
+    FControls->DataUnit->setText(unit);
 }
 
 void MainWindow::SetSampleModel(QAbstractItemModel* model) {
-    FControls.RzDBGrid2->setModel(model);
+    FControls->RzDBGrid2->setModel(model);
     ApplySampleColumnWidths();
     connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ApplySampleColumnWidths);
     connect(model, &QAbstractItemModel::columnsInserted, this,
@@ -182,30 +215,30 @@ void MainWindow::SetSampleModel(QAbstractItemModel* model) {
 }
 
 void MainWindow::ApplySampleColumnWidths() {
-    QHeaderView* header = FControls.RzDBGrid2->horizontalHeader();
+    QHeaderView* header = FControls->RzDBGrid2->horizontalHeader();
     for (int column = 0; column < static_cast<int>(std::size(SampleColumnWidths)); ++column)
         header->resizeSection(column, SampleColumnWidths[column]);
 }
 
 void MainWindow::ShowDataPanel() {
-    FControls.RzPanel6->show();
-    FControls.RzPanel18->layout()->activate();
+    FControls->RzPanel6->show();
+    FControls->RzPanel18->layout()->activate();
     PlaceUnitPanel();
 }
 
 void MainWindow::HideDataPanel() {
-    FControls.RzPanel6->hide();
-    FControls.RzPanel18->layout()->activate();
+    FControls->RzPanel6->hide();
+    FControls->RzPanel18->layout()->activate();
     PlaceUnitPanel();
 }
 
 void MainWindow::PlaceUnitPanel() {
-    const QPoint chartCorner = FControls.Chart->mapTo(FControls.RzPanel18, QPoint(0, 0));
-    FControls.ChartUnit->move(chartCorner.x() + UnitPanelOffset, UnitPanelTop);
+    const QPoint chartCorner = FControls->Chart->mapTo(FControls->RzPanel18, QPoint(0, 0));
+    FControls->ChartUnit->move(chartCorner.x() + UnitPanelOffset, UnitPanelTop);
 }
 
 void MainWindow::Timer1Timer() {
-    const MainWindowControls& c = FControls;
+    const MainWindowControls& c = *FControls;
     const QAbstractItemModel* tests = c.RzDBGrid1->model();
     const bool anyMeasurement = tests != nullptr && tests->rowCount() > 0;
     for (QPushButton* button : {c.ViewGraphButton, c.RedrawButton, c.ViewDataButton,
@@ -227,7 +260,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FControls.Chart &&
+    if (watched == FControls->Chart &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         PlaceUnitPanel();
     return QWidget::eventFilter(watched, event);

@@ -3,14 +3,16 @@
 // the test tool bar and the chart on the right. The window holds its components, their
 // layout and what is purely its own (captions, button states, the unit panel's place, the
 // test-list buttons' timer, the close question); every click that needs a layer below is a
-// signal for the code that wires the layers in.
+// signal for the code that wires the layers in, and what the layers give back comes in as
+// values. The components stay private: tests find them by their object names.
 
 #include "capture/measurement_state.h"
-#include "main_window_controls.h"
 #include "message_boxes.h"
+#include "protocol/gauge_protocol.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAbstractItemModel;
 class QTimer;
@@ -21,16 +23,19 @@ struct DisplayTexts;
 
 namespace gauge::ui {
 
+struct MainWindowControls;
+
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(MessageBoxes& boxes = DefaultMessageBoxes(), QWidget* parent = nullptr);
+    explicit MainWindow(protocol::Family family, MessageBoxes& boxes = DefaultMessageBoxes(),
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    const MainWindowControls& Controls() const { return FControls; }
     MessageBoxes& Boxes() const { return FBoxes; }
 
     // "Digital Torque Meter v8.0" or "Digital Spring Tester v8.0", by the gauge family.
-    static QString Caption();
+    static QString Caption(protocol::Family family);
 
     // Blanks the captions, places the unit panel, sets the caption. Clearing the chart comes
     // first and is the chart's.
@@ -54,6 +59,17 @@ public:
     void SetSampleModel(QAbstractItemModel* model);
     void ApplySampleColumnWidths();
 
+    // The test list's current row, -1 without one; setting it scrolls the row into view.
+    int CurrentMeasurementRow() const;
+    void SetCurrentMeasurementRow(int row);
+    // The test list takes no clicks while a stored test is replayed.
+    void SetMeasurementListEnabled(bool enabled);
+
+    // The unit panel over the chart's corner: the unit of the test on the chart.
+    void ShowChartUnit(const QString& unit);
+    // The data panel's sample count and unit cells.
+    void ShowCountAndUnit(const QString& count, const QString& unit);
+
     void ShowDataPanel();
     void HideDataPanel();
     // The unit panel: 2 pixels right of the chart's left edge, 32 from the top. Also done by
@@ -68,7 +84,8 @@ public:
     void SetCloseHook(std::function<void()> hook) { FCloseHook = std::move(hook); }
 
 signals:
-    void onlineClicked();
+    // With the port-list text, typed or chosen.
+    void onlineClicked(const QString& portText);
     void offlineClicked();
     // The Tag of the key button clicked: the key code for register 100.
     void keyClicked(quint16 code);
@@ -96,7 +113,8 @@ private:
     void ConnectControls();
     void CentreOnScreen();
 
-    MainWindowControls FControls;
+    protocol::Family FFamily;
+    std::unique_ptr<MainWindowControls> FControls;
     MessageBoxes& FBoxes;
     std::function<void()> FCloseHook;
     QTimer* FTimer1;

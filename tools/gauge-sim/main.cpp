@@ -77,7 +77,7 @@ int Run(const SimOptions& o) {
 
     gauge::sim::GaugeModel model(o.gauge);
     const double baseFactor =
-        gauge::sim::UnitFactor(o.gauge.variant, o.gauge.unitIndex, o.gauge.gravity);
+        gauge::sim::UnitFactor(o.gauge.family, o.gauge.unitIndex, o.gauge.gravity);
     const double scale = o.gauge.upperLimit / baseFactor;
     const gauge::sim::PushReleaseWaveform waveform(scale, 0.003 * scale, o.seed);
     const auto start = std::chrono::steady_clock::now();
@@ -100,8 +100,7 @@ int Run(const SimOptions& o) {
         std::fprintf(stderr, "gauge-sim: %s\n", e.what());
         return ExitUnavailable;
     }
-    Say(std::string("ready: ") +
-        (o.gauge.variant == gauge::sim::Variant::Torque ? "torque" : "spring") +
+    Say(std::string("ready: ") + gauge::protocol::FamilyName(o.gauge.family) +
         " gauge, capacity index " + std::to_string(o.gauge.capacityIndex) + ", unit index " +
         std::to_string(o.gauge.unitIndex) + ", address " + std::to_string(o.address) + ", " +
         LineText(o) + ", on " + (pty ? o.ptyLink + " -> " + pty->FarEnd() : o.port) +

@@ -103,8 +103,8 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
             if (value != "torque" && value != "spring") {
                 throw std::invalid_argument("--variant takes torque or spring");
             }
-            o.gauge.variant =
-                value == "torque" ? gauge::sim::Variant::Torque : gauge::sim::Variant::Spring;
+            o.gauge.family = value == "torque" ? gauge::protocol::Family::Torque
+                                               : gauge::protocol::Family::Spring;
         } else if (name == "--capacity") {
             o.gauge.capacityIndex = static_cast<std::uint16_t>(
                 Whole(name, value, 0, gauge::protocol::CapacityIndexCount - 1));

@@ -1,9 +1,10 @@
 // The capture session without a window: the New dialog's OK, the sample step and its time
 // base, and Save into a real database file read back by Python's sqlite3.
 #include "capture/capture_session.h"
-#include "capture/number_text.h"
-#include "storage/tests/qstring_printer.h"
-#include "storage/tests/sqlite_reader.h"
+#include "numbers/number_text.h"
+#include "storage/measurement_database.h"
+#include "testing/programs.h"
+#include "testing/qstring_printer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,6 +31,12 @@ protected:
         ASSERT_TRUE(FSession.Start());
     }
     void Sample(const QString& text) { ASSERT_TRUE(FSession.TakeSample(text, 25.0, 15.0)); }
+    // Save as the window does it: the record goes into the database file.
+    bool Save(const ShownTexts& shown, const storage::SaveProgress& progress = {}) {
+        return FSession.Save(
+            shown, FDb.SavedAtText(When),
+            [&](const storage::MeasurementRecord& record) { FDb.Save(record, progress); });
+    }
     QString Dump() const {
         return PythonSqlite(
             Path(), QStringLiteral("print(*db.execute('SELECT * FROM 测试列表').fetchall())\n"
@@ -56,7 +63,7 @@ TEST_F(CaptureTest, NewDialogOkPreparesATestFromTheShownUpperLimit) {
 
     // Online before the first reply, the upper-limit label is blank: nothing changes.
     QSignalSpy changes(&FSession, &CaptureSession::stateChanged);
-    EXPECT_THROW(FSession.ConfirmNew(Texts, QString(), 41), ConversionError);
+    EXPECT_THROW(FSession.ConfirmNew(Texts, QString(), 41), numbers::ConversionError);
     EXPECT_EQ(FSession.State(), MeasurementState::Idle);
     EXPECT_EQ(FSession.CurrentSid(), 0);
     EXPECT_EQ(changes.count(), 0);
@@ -77,7 +84,7 @@ TEST_F(CaptureTest, SidFollowsTheTestList) {
         StartMeasurement();
         EXPECT_EQ(FSession.CurrentSid(), expected);
         ASSERT_TRUE(FSession.Stop());
-        ASSERT_TRUE(FSession.Save(FDb, shown, When));
+        ASSERT_TRUE(Save(shown));
     }
     FDb.Delete(2);
     StartMeasurement();
@@ -97,7 +104,7 @@ TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
     const auto take = [&](const QString& text) {
         const auto point = FSession.TakeSample(text, 25.5, -3.0);
         ASSERT_TRUE(point);
-        EXPECT_EQ(point->Reading, ParseDisplayNumber(text, QLocale(QLocale::C)));
+        EXPECT_EQ(point->Reading, numbers::ParseDisplay(text, QLocale(QLocale::C)));
         EXPECT_EQ(point->UpperLimit, 25.5);
         EXPECT_EQ(point->LowerLimit, -3.0);
         texts << text;
@@ -110,7 +117,7 @@ TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
         EXPECT_FALSE(FSession.TakeSample(QStringLiteral("9.99"), 25, 15));
     ASSERT_TRUE(FSession.PauseOrContinue());
     take(QStringLiteral("-0.50"));
-    EXPECT_THROW(FSession.TakeSample(QStringLiteral("nan"), 25, 15), ConversionError);
+    EXPECT_THROW(FSession.TakeSample(QStringLiteral("nan"), 25, 15), numbers::ConversionError);
     take(QStringLiteral("7.00"));
 
     ASSERT_EQ(FSession.SampleCount(), 7);
@@ -133,7 +140,8 @@ TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
 // The unit and limits saved are those shown at saving; where a label is blank (the window went
 // offline) or no number, those of the last good reply. The extremes are the samples' own.
 TEST_F(CaptureTest, TheRecordTakesWhatWasShownAtSaving) {
-    EXPECT_THROW(FSession.HeaderFor({}, QString()), ConversionError); // nothing to fall back on
+    EXPECT_THROW(FSession.HeaderFor({}, QString()),
+                 numbers::ConversionError); // nothing to fall back on
     FSession.NoteReply({QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")});
     FSession.NoteReply({QStringLiteral("kgf"), QStringLiteral("2.55"), QStringLiteral("1.53")});
     FSession.NoteReply({QString(), QStringLiteral("nan"), QString()});
@@ -176,7 +184,7 @@ TEST_F(CaptureTest, SavesAfterGoingOffline) {
     FSession.NoteReply({QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")});
     Sample(QStringLiteral("1.50"));
     ASSERT_TRUE(FSession.Stop());
-    ASSERT_TRUE(FSession.Save(FDb, {}, When));
+    ASSERT_TRUE(Save({}));
     EXPECT_EQ(FSession.State(), MeasurementState::Idle);
     EXPECT_EQ(Dump(),
               QStringLiteral("(1, 'Spring', 'B-7', '12 Dec 2026 20:28:50', 'N', 25.0, 15.0, 'd', "
@@ -201,9 +209,9 @@ TEST_F(CaptureTest, AFailedSaveKeepsTheTestForAnotherTry) {
                                                       QStringLiteral("Continue"), false, false}));
         EXPECT_FALSE(FSession.Cancel());
         EXPECT_FALSE(FSession.PauseOrContinue());
-        EXPECT_FALSE(FSession.Save(FDb, shown, When));
+        EXPECT_FALSE(Save(shown));
     };
-    EXPECT_THROW(FSession.Save(FDb, shown, When, whileSaving), storage::DatabaseError);
+    EXPECT_THROW(Save(shown, whileSaving), storage::DatabaseError);
     EXPECT_GE(reports, 1);
     EXPECT_FALSE(FSession.IsSaving());
     EXPECT_EQ(FSession.State(), MeasurementState::Paused);
@@ -212,7 +220,7 @@ TEST_F(CaptureTest, AFailedSaveKeepsTheTestForAnotherTry) {
     EXPECT_EQ(Dump(), QString());
 
     Sqlite3(Path(), QStringLiteral("DROP TRIGGER t;"));
-    ASSERT_TRUE(FSession.Save(FDb, shown, When));
+    ASSERT_TRUE(Save(shown));
     EXPECT_EQ(FSession.State(), MeasurementState::Idle);
     EXPECT_EQ(
         PythonSqlite(Path(), QStringLiteral("print(db.execute('SELECT count(*) FROM 测试列表')"
@@ -239,8 +247,7 @@ TEST_F(CaptureTest, StopsCleanlyWhenTheBuffersAreFull) {
     EXPECT_FALSE(FSession.TakeSample(text, 25, 15));
     EXPECT_EQ(full.count(), 1);
 
-    ASSERT_TRUE(FSession.Save(
-        FDb, {QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")}, When));
+    ASSERT_TRUE(Save({QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")}));
     EXPECT_EQ(
         PythonSqlite(
             Path(),
@@ -263,10 +270,9 @@ TEST_F(GermanCaptureTest, StoresAndConvertsReadingsWithADecimalComma) {
     StartMeasurement();
     for (const char* text : {"1,25", "-3,5", "10,125"})
         Sample(QString::fromLatin1(text));
-    EXPECT_THROW(FSession.TakeSample(QStringLiteral("1.25"), 25, 15), ConversionError);
+    EXPECT_THROW(FSession.TakeSample(QStringLiteral("1.25"), 25, 15), numbers::ConversionError);
     ASSERT_TRUE(FSession.Stop());
-    ASSERT_TRUE(FSession.Save(
-        FDb, {QStringLiteral("N"), QStringLiteral("6,50"), QStringLiteral("-2,00")}, When));
+    ASSERT_TRUE(Save({QStringLiteral("N"), QStringLiteral("6,50"), QStringLiteral("-2,00")}));
     EXPECT_EQ(Dump(), QStringLiteral("(1, 'Spring', 'B-7', '12.12.26 20:28:50', 'N', 6.5, -2.0, "
                                      "'d', 10.125, -3.5, None)\n"
                                      "1 1 0,0 1,25\n1 2 0,2 -3,5\n1 3 0,4 10,125"));

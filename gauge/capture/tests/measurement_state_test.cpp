@@ -1,7 +1,8 @@
 // The state table of a test, button by button: what each state shows, and which clicks each
 // state takes and where they lead.
 #include "capture/capture_session.h"
-#include "storage/tests/qstring_printer.h"
+#include "storage/measurement_database.h"
+#include "testing/qstring_printer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ void Reach(CaptureSession& session, S state) {
     ASSERT_EQ(session.State(), state);
 }
 
-TEST(TestStateTable, EachStateShowsItsButtons) {
+TEST(MeasurementStateTable, EachStateShowsItsButtons) {
     struct Row {
         S state;
         const char* New;
@@ -65,7 +66,7 @@ TEST(TestStateTable, EachStateShowsItsButtons) {
 
 // Every click in every state: taken when its button is on (New's "Canel" in every state but
 // idle), leading where the table says; refused otherwise, changing nothing.
-TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
+TEST(MeasurementStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
     QTemporaryDir dir;
     storage::MeasurementDatabase db(dir.filePath(QStringLiteral("db.mdb")), C);
     const ShownTexts shown{QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")};
@@ -92,7 +93,11 @@ TEST(TestStateTable, EachClickIsTakenOnlyWhereItsButtonIsOn) {
         {"Canel", [](CaptureSession& s) { return s.Cancel(); },
          [](const CaptureSession& s) { return s.Buttons().NewCaption == QStringLiteral("Canel"); },
          [](S) { return S::Idle; }},
-        {"Save", [&](CaptureSession& s) { return s.Save(db, shown); },
+        {"Save",
+         [&](CaptureSession& s) {
+             return s.Save(shown, db.SavedAtText(QDateTime::currentDateTime()),
+                           [&](const storage::MeasurementRecord& record) { db.Save(record); });
+         },
          [](const CaptureSession& s) { return s.Buttons().Save; }, [](S) { return S::Idle; }},
     };
     for (const S state : {S::Idle, S::Prepared, S::Running, S::Paused, S::Continued, S::Stopped}) {

@@ -99,8 +99,7 @@ ExportDialog::ExportDialog(QWidget* parent)
 
     connect(FFormatList, &QListWidget::currentRowChanged, this, [this] { FormatChanged(); });
     connect(FFilePage, &ExportFilePage::browseClicked, this, [this] {
-        FFilePage->Browse(CurrentFormat(),
-                          FMeasurementName.isEmpty() ? SheetTitle() : FMeasurementName);
+        FFilePage->Browse(CurrentFormat(), FSubject ? FSubject->Header.Name : SheetTitle());
     });
     connect(FExportButton, &QPushButton::clicked, this, [this] { Export(); });
     connect(FCancelButton, &QPushButton::clicked, this, [this] {
@@ -138,27 +137,15 @@ QString ExportDialog::SheetTitle() const {
     return FFilePage->SheetTitle();
 }
 
-void ExportDialog::SetSource(const storage::MeasurementDatabase& database, qint64 SID) {
-    FDatabase = database.Path();
-    FSID = SID;
-    FMeasurementName.clear();
-    FRows = -1;
-    try {
-        if (const std::optional<storage::MeasurementHeader> header = database.ReadHeader(SID)) {
-            FMeasurementName = header->Name;
-            FRows = database.SampleCount(SID);
-        }
-    } catch (const storage::DatabaseError&) {
-        // The export reads the test again and reports what is wrong with it.
-    }
+void ExportDialog::SetSubject(ExportSubject subject) {
+    FSubject = std::move(subject);
+    const storage::MeasurementHeader& header = FSubject->Header;
+    ClearHeaderLines();
+    AddHeaderLine(header.Batch);
+    SetSheetTitle(header.Name);
     FSource->setText(
-        FRows < 0 ? tr("Test %1").arg(SID)
-                  : tr("Test \"%1\", %2 samples").arg(FMeasurementName, QLocale().toString(FRows)));
+        tr("Test \"%1\", %2 samples").arg(header.Name, QLocale().toString(FSubject->RowCount)));
     FormatChanged();
-}
-
-void ExportDialog::SetChartPainter(ChartPainter painter) {
-    FChart = std::move(painter);
 }
 
 void ExportDialog::SetStoredLocale(const QLocale& locale) {
@@ -183,9 +170,9 @@ const ExportFormatInfo& ExportDialog::CurrentFormat() const {
 void ExportDialog::FormatChanged() {
     const ExportFormatInfo& format = CurrentFormat();
     FFilePage->FollowFormat(format);
-    if (FRows >= 0 && LinesOf(FRows, HeaderLines().size()) > format.MaxLines)
+    if (FSubject && LinesOf(FSubject->RowCount, HeaderLines().size()) > format.MaxLines)
         Say(tr("This test has %1 samples, more than the %2 format holds. Choose another format.")
-                .arg(QLocale().toString(FRows), format.Name),
+                .arg(QLocale().toString(FSubject->RowCount), format.Name),
             Tone::Warning);
     else if (!IsExporting())
         Say(QString(), Tone::Plain);
@@ -194,7 +181,7 @@ void ExportDialog::FormatChanged() {
 void ExportDialog::Export() {
     if (IsExporting())
         return;
-    if (FDatabase.isEmpty()) {
+    if (!FSubject) {
         Say(tr("There is nothing to export: no test is selected."), Tone::Error);
         return;
     }
@@ -215,18 +202,18 @@ void ExportDialog::Export() {
     }
 
     ExportJob job;
+    job.Subject = *FSubject;
     job.Format = format.Format;
     job.Target = file;
     job.Columns = FColumns->Chosen();
     job.HeaderLines = HeaderLines();
     job.SheetTitle = SheetTitle();
     job.Settings = FSettings->Read();
-    job.Chart = FChart;
     job.Locale = FStoredLocale;
     FTarget = file;
     SetBusy(true);
     Say(tr("Exporting to \"%1\"...").arg(Native(file)), Tone::Plain);
-    FRunner->Start(FDatabase, FSID, std::move(job));
+    FRunner->Start(std::move(job));
 }
 
 void ExportDialog::Progressed(qint64 done, qint64 total) {

@@ -4,14 +4,14 @@
 // Cancel. The export runs on a thread of its own; errors are shown in the dialog in its own
 // words.
 //
-// The window, for each export: ClearHeaderLines(), AddHeaderLine(batch), SetSheetTitle(name),
-// SetSource(database, SID), SetChartPainter(...) for the PDF report, then exec().
+// The window, for each export: SetSubject(the test as read from storage), then exec().
 
 #include "exports/export_runner.h"
 #include "file_page.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -43,10 +43,9 @@ public:
     QStringList HeaderLines() const;
     void SetSheetTitle(const QString& title);
     QString SheetTitle() const;
-    // The test to export. Reads its name and sample count here; the export itself reads the
-    // file through a connection of its own.
-    void SetSource(const storage::MeasurementDatabase& database, qint64 SID);
-    void SetChartPainter(ChartPainter painter);
+    // The test to export: shown above the pages, its batch as the one header line and its name
+    // as the sheet title (both may be edited before exporting).
+    void SetSubject(ExportSubject subject);
     // The locale the database's texts were stored in; the user's by default.
     void SetStoredLocale(const QLocale& locale);
 
@@ -84,13 +83,9 @@ private:
 
     ExportRunner* FRunner;
     Question FQuestion;
-    ChartPainter FChart;
     QLocale FStoredLocale;
-    QString FDatabase;
-    qint64 FSID = 0;
-    QString FMeasurementName;
-    qint64 FRows = -1; // unknown
-    QString FTarget;   // the file being written
+    std::optional<ExportSubject> FSubject;
+    QString FTarget; // the file being written
     bool FClosePending = false;
 };
 

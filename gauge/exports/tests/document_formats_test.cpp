@@ -65,7 +65,7 @@ TEST(PdfExport, ReportsTheTestBeforeItsSamples) {
     fixture.Save({});
     ExportJob job = fixture.Job(ExportFormat::PdfReport, QStringLiteral("report.pdf"));
     bool painted = false;
-    job.Chart = [&](QPainter& painter, const QRectF& area) {
+    job.Subject.Chart = [&](QPainter& painter, const QRectF& area) {
         painted = area.width() > 0 && area.height() > 0;
         painter.drawText(area, Qt::AlignCenter, QStringLiteral("CHART-MARK"));
     };

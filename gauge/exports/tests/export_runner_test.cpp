@@ -28,7 +28,7 @@ TEST(ExportRunner, ExportsOnItsOwnThreadAndReportsProgress) {
     ExportRunner runner;
     QSignalSpy progressed(&runner, &ExportRunner::progressed);
     QSignalSpy finished(&runner, &ExportRunner::finished);
-    runner.Start(fixture.Db().Path(), 1, fixture.Job(ExportFormat::Csv, QStringLiteral("a.csv")));
+    runner.Start(fixture.For(1, fixture.Job(ExportFormat::Csv, QStringLiteral("a.csv"))));
     EXPECT_TRUE(runner.IsRunning());
 
     EXPECT_EQ(Outcome(finished), (QVariantList{true, qint64(20000), QString()}));
@@ -48,7 +48,7 @@ TEST(ExportRunner, WritesEveryFormatOnItsThread) {
     QSignalSpy finished(&runner, &ExportRunner::finished);
     for (const ExportFormatInfo& format : ExportFormats()) {
         const QString name = QStringLiteral("out.") + format.Extension;
-        runner.Start(fixture.Db().Path(), 1, fixture.Job(format.Format, name));
+        runner.Start(fixture.For(1, fixture.Job(format.Format, name)));
         EXPECT_EQ(Outcome(finished), (QVariantList{true, qint64(3), QString()}))
             << format.Name.toStdString();
         EXPECT_GT(QFileInfo(fixture.Path(name)).size(), 0) << format.Name.toStdString();
@@ -60,23 +60,27 @@ TEST(ExportRunner, CancelLeavesNothingBehind) {
     fixture.SaveLong(1, 100000);
     ExportRunner runner;
     QSignalSpy finished(&runner, &ExportRunner::finished);
-    runner.Start(fixture.Db().Path(), 1, fixture.Job(ExportFormat::Xlsx, QStringLiteral("a.xlsx")));
+    runner.Start(fixture.For(1, fixture.Job(ExportFormat::Xlsx, QStringLiteral("a.xlsx"))));
     runner.Cancel();
     EXPECT_EQ(Outcome(finished), (QVariantList{false, qint64(0), QString()}));
     EXPECT_EQ(FilesIn(fixture.Path(QString())), QStringList{QStringLiteral("db.mdb")});
 }
 
+// The database file went away after the test was chosen: the export says so and does not
+// create an empty database in its place.
 TEST(ExportRunner, ReportsErrorsInItsOutcome) {
     ExportFixture fixture;
+    fixture.Save({});
+    const ExportJob job = fixture.For(1, fixture.Job(ExportFormat::Csv, QStringLiteral("a.csv")));
+    ASSERT_TRUE(QFile::remove(fixture.Db().Path()));
     ExportRunner runner;
     QSignalSpy finished(&runner, &ExportRunner::finished);
-    runner.Start(fixture.Path(QStringLiteral("gone.mdb")), 1,
-                 fixture.Job(ExportFormat::Csv, QStringLiteral("a.csv")));
+    runner.Start(job);
     const QVariantList outcome = Outcome(finished);
     ASSERT_EQ(outcome.size(), 3);
     EXPECT_FALSE(outcome[0].toBool());
     EXPECT_TRUE(outcome[2].toString().contains(QStringLiteral("cannot be found")));
-    EXPECT_FALSE(QFile::exists(fixture.Path(QStringLiteral("gone.mdb"))));
+    EXPECT_FALSE(QFile::exists(fixture.Db().Path()));
 }
 
 TEST(ExportRunner, PaintsTheChartOnItsOwnThreadAndShowsItInTheReport) {
@@ -84,7 +88,7 @@ TEST(ExportRunner, PaintsTheChartOnItsOwnThreadAndShowsItInTheReport) {
     fixture.Save({});
     ExportJob job = fixture.Job(ExportFormat::PdfReport, QStringLiteral("r.pdf"));
     QThread* paintedOn = nullptr;
-    job.Chart = [&](QPainter& painter, const QRectF& area) {
+    job.Subject.Chart = [&](QPainter& painter, const QRectF& area) {
         paintedOn = QThread::currentThread();
         // Black on the left half of the chart.
         painter.fillRect(QRectF(area.topLeft(), QSizeF(area.width() / 2, area.height())),
@@ -92,7 +96,7 @@ TEST(ExportRunner, PaintsTheChartOnItsOwnThreadAndShowsItInTheReport) {
     };
     ExportRunner runner;
     QSignalSpy finished(&runner, &ExportRunner::finished);
-    runner.Start(fixture.Db().Path(), 1, job);
+    runner.Start(fixture.For(1, job));
     EXPECT_EQ(Outcome(finished), (QVariantList{true, qint64(3), QString()}));
     EXPECT_EQ(paintedOn, QThread::currentThread());
     // The chart's picture taken out of the PDF by pdfimages, looked at by Python's PIL.

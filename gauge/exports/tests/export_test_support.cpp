@@ -3,8 +3,6 @@
 #include "exports/export_error.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -29,7 +27,7 @@ void ExportFixture::Save(const StoredMeasurement& test) {
     for (qsizetype k = 0; k < test.Readings.size(); ++k)
         times.push_back(0.2f * float(k));
     const std::vector<QString> readings(test.Readings.begin(), test.Readings.end());
-    FDb->Save(header, {times, readings});
+    FDb->Save({header, {times, readings}});
 }
 
 void ExportFixture::SaveLong(qint64 SID, qint64 count) {
@@ -46,7 +44,7 @@ void ExportFixture::SaveLong(qint64 SID, qint64 count) {
         times[std::size_t(k)] = 0.2f * float(k);
         readings[std::size_t(k)] = FLocale.toString(12.345 + 0.001 * double(k % 1000), 'f', 3);
     }
-    FDb->Save(header, {times, readings});
+    FDb->Save({header, {times, readings}});
 }
 
 exports::ExportJob ExportFixture::Job(exports::ExportFormat format, const QString& name,
@@ -60,40 +58,18 @@ exports::ExportJob ExportFixture::Job(exports::ExportFormat format, const QStrin
     return job;
 }
 
+exports::ExportJob ExportFixture::For(qint64 SID, exports::ExportJob job) const {
+    job.Subject = exports::SubjectOf(*FDb, SID, std::move(job.Subject.Chart));
+    return job;
+}
+
 exports::ExportResult ExportFixture::Export(qint64 SID, const exports::ExportJob& job) {
     try {
-        return exports::ExportMeasurement(*FDb, SID, job);
+        return exports::ExportMeasurement(For(SID, job));
     } catch (const exports::ExportError& error) {
         ADD_FAILURE() << "export failed: " << error.what();
         return {};
     }
-}
-
-ProgramRun RunProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << program.toStdString()
-                      << " did not finish: " << process.errorString().toStdString();
-        process.kill();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString Python(const QString& code, const QStringList& arguments) {
-    const ProgramRun run = RunProgram(QStringLiteral("/usr/bin/python3"),
-                                      QStringList{QStringLiteral("-c"), code} + arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return run.out.trimmed();
 }
 
 QStringList FilesIn(const QString& folder) {

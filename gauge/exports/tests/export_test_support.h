@@ -4,16 +4,12 @@
 
 #include "exports/measurement_export.h"
 #include "storage/measurement_database.h"
+#include "testing/programs.h"
+#include "testing/qstring_printer.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
-
-// Failed expectations show strings as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace gauge::testing {
 
@@ -46,6 +42,8 @@ public:
     // and sheet title as the window sets them.
     exports::ExportJob Job(exports::ExportFormat format, const QString& name,
                            const StoredMeasurement& test = {}) const;
+    // The job with test SID of the database as its subject (a chart painter it holds is kept).
+    exports::ExportJob For(qint64 SID, exports::ExportJob job) const;
     // Exports test SID; fails the test on an error.
     exports::ExportResult Export(qint64 SID, const exports::ExportJob& job);
 
@@ -54,18 +52,6 @@ private:
     QLocale FLocale;
     std::unique_ptr<storage::MeasurementDatabase> FDb;
 };
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs a program to its end (a minute at most) with UTF-8 output.
-ProgramRun RunProgram(const QString& program, const QStringList& arguments);
-// Runs a Python snippet with /usr/bin/python3; sys.argv[1:] are `arguments`. Returns its
-// output, failing the test when it fails.
-QString Python(const QString& code, const QStringList& arguments = {});
 
 // The files a folder holds, hidden ones included.
 QStringList FilesIn(const QString& folder);

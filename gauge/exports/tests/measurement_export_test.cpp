@@ -107,7 +107,7 @@ TEST(ExportMeasurement, RefusesWithAMessageAndLeavesTheFolderAsItWas) {
         ExportJob job = fixture.Job(ExportFormat::Csv, QStringLiteral("kept.csv"));
         c.change(job);
         try {
-            ExportMeasurement(fixture.Db(), c.SID, job);
+            ExportMeasurement(fixture.For(c.SID, job));
             ADD_FAILURE() << c.what << ": no error";
         } catch (const ExportError& error) {
             EXPECT_TRUE(error.Message().contains(c.message)) << c.what << ": " << error.what();
@@ -123,8 +123,8 @@ TEST(ExportMeasurement, RefusesMoreRowsThanTheFormatHolds) {
     ExportFixture fixture;
     fixture.SaveLong(1, FormatInfo(ExportFormat::Odt).MaxLines);
     try {
-        ExportMeasurement(fixture.Db(), 1,
-                          fixture.Job(ExportFormat::Odt, QStringLiteral("big.odt")));
+        ExportMeasurement(
+            fixture.For(1, fixture.Job(ExportFormat::Odt, QStringLiteral("big.odt"))));
         ADD_FAILURE() << "no error";
     } catch (const ExportError& error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("Choose another format")))
@@ -142,7 +142,7 @@ TEST(ExportMeasurement, CancelLeavesNoHalfFileInAnyFormat) {
         std::atomic<bool> cancel = false;
         qint64 reported = 0;
         const ExportResult result = ExportMeasurement(
-            fixture.Db(), 1, fixture.Job(format.Format, name),
+            fixture.For(1, fixture.Job(format.Format, name)),
             [&](qint64 done, qint64) {
                 reported = done;
                 cancel = true;
@@ -163,8 +163,8 @@ TEST(ExportMeasurement, ReportsProgressUpToTheTotal) {
     fixture.SaveLong(1, 3000);
     for (const ExportFormat format : {ExportFormat::Csv, ExportFormat::PdfReport}) {
         std::vector<std::pair<qint64, qint64>> reports;
-        ExportMeasurement(fixture.Db(), 1,
-                          fixture.Job(format, QStringLiteral("p.") + FormatInfo(format).Extension),
+        ExportMeasurement(fixture.For(1, fixture.Job(format, QStringLiteral("p.") +
+                                                                 FormatInfo(format).Extension)),
                           [&](qint64 done, qint64 total) { reports.emplace_back(done, total); });
         // The report reads the rows twice: once for its statistics, once for its table.
         const qint64 total = format == ExportFormat::PdfReport ? 6000 : 3000;

@@ -66,32 +66,5 @@ TEST(NumberPattern, GivesSpreadsheetFormatsAndRefusesPatternsWithoutDigits) {
     EXPECT_THROW(NumberPattern(QStringLiteral("abc")), ExportError);
 }
 
-TEST(NumberReader, ReadsStoredTextsWithTheLocaleThenTheCLocale) {
-    const NumberReader german(QLocale(QLocale::German, QLocale::Germany));
-    const struct {
-        const char* text;
-        std::optional<double> value;
-        int decimals;
-    } cases[] = {
-        {"12,500", 12.5, 3},
-        {"0,2", 0.2, 1},
-        // No group separators in stored numbers: this is the C locale's 1.234.
-        {"1.234", 1.234, 3},
-        {"-7", -7.0, 0},
-        {"OL", std::nullopt, 0},
-        {"", std::nullopt, 0},
-        {"nan", std::nullopt, 0},
-        {"inf", std::nullopt, 0},
-    };
-    for (const auto& c : cases) {
-        const std::optional<ExportCell> cell = german(QString::fromUtf8(c.text));
-        ASSERT_EQ(cell.has_value(), c.value.has_value()) << c.text;
-        if (cell) {
-            EXPECT_DOUBLE_EQ(cell->NumberValue, *c.value) << c.text;
-            EXPECT_EQ(cell->Decimals, c.decimals) << c.text;
-        }
-    }
-}
-
 } // namespace
 } // namespace gauge::exports

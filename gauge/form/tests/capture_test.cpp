@@ -2,9 +2,10 @@
 // Stop and Save, and the file read back by Python's sqlite3.
 #include "chart/curve_chart.h"
 #include "main_form_fixture.h"
-#include "ui/main_window_controls.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace gauge::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
         });
     EXPECT_FALSE(form->Frm_New().isVisible());
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
-    EXPECT_EQ(form->Window().Controls().ChartUnit->text(), Text("单位显示0"));
+    EXPECT_EQ(Find<QLabel>("曲线单位显示1")->text(), Text("单位显示0"));
 
     Click("按钮_开始测试");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Session().SampleCount() >= 3; }, WaitMs));
@@ -51,7 +52,7 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
     ASSERT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Save OK！  ")});
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("New"));
     EXPECT_FALSE(Button("按钮_保存测试")->isEnabled());
-    EXPECT_EQ(form->Window().Controls().RzDBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(Find<QTableView>("RzDBGrid1")->model()->rowCount(), 1);
 
     EXPECT_EQ(
         Python(QStringLiteral(

@@ -1,11 +1,8 @@
 #include "main_form_fixture.h"
 
-#include "ui/main_window_controls.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 
 namespace gauge::testing {
@@ -21,8 +18,8 @@ MainFormTest::~MainFormTest() {
     }
 }
 
-void MainFormTest::Open(const QLocale& locale) {
-    form.emplace(errors, boxes, DatabasePath(), locale);
+void MainFormTest::Open(const QLocale& locale, protocol::Family family) {
+    form.emplace(family, errors, boxes, DatabasePath(), locale);
     form->Window().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form->Window()));
 }
@@ -41,8 +38,12 @@ void MainFormTest::Click(const char* button) {
     found->click();
 }
 
+void MainFormTest::TypePort(const QString& port) {
+    Find<QComboBox>("ComComboBox1")->setEditText(port);
+}
+
 bool MainFormTest::GoOnline(const QString& port) {
-    form->Window().Controls().ComComboBox1->setEditText(port);
+    TypePort(port);
     Click("按钮_联机");
     return QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs);
 }
@@ -71,17 +72,6 @@ int MainFormTest::BoxesContaining(const QString& text) const {
     for (const QString& shown : boxes.Texts())
         count += shown.contains(text) ? 1 : 0;
     return count;
-}
-
-QString MainFormTest::Python(const QString& code) const {
-    QProcess python;
-    python.start(QStringLiteral(GAUGE_PYTHON),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n") + code,
-                  DatabasePath()});
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
 } // namespace gauge::testing

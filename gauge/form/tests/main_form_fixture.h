@@ -5,6 +5,8 @@
 #include "form/main_form.h"
 #include "link/engine_pump.h"
 #include "quelnet/clock_resolution.h"
+#include "testing/programs.h"
+#include "testing/qstring_printer.h"
 #include "testing/recording_message_boxes.h"
 #include "ui/error_display.h"
 
@@ -15,18 +17,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace gauge::testing {
 
 // Generous: the machine may be busy.
 inline constexpr int WaitMs = 20000;
+
+// Tests that do not depend on the gauge family use this one.
+inline constexpr protocol::Family AnyFamily = protocol::Family::Torque;
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -34,7 +32,7 @@ protected:
     ~MainFormTest() override;
 
     // Opens the form on db.mdb in the temporary directory (after the test may have filled it).
-    void Open(const QLocale& locale = QLocale(QLocale::C));
+    void Open(const QLocale& locale = QLocale(QLocale::C), protocol::Family family = AnyFamily);
     QString DatabasePath() const { return directory.filePath(QStringLiteral("db.mdb")); }
 
     template <typename T = QWidget> T* Find(const char* name) {
@@ -45,6 +43,8 @@ protected:
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QString Text(const char* label);
     void Click(const char* button);
+    // Types a port-list text as the operator would.
+    void TypePort(const QString& port);
     // Goes online on a port-list text and waits for the first reply on screen.
     bool GoOnline(const QString& port);
     // Runs `answer` as soon as the modal dialog `dialog` shows, while `open` opens it.
@@ -53,7 +53,7 @@ protected:
     bool WaitForBox(const QString& containing);
     int BoxesContaining(const QString& text) const;
     // Runs Python with `db` open on the database; returns what it prints.
-    QString Python(const QString& code) const;
+    QString Python(const QString& code) const { return PythonSqlite(DatabasePath(), code); }
 
     quelnet::TEngineScope engine;
     link::EnginePump pump;

@@ -1,9 +1,8 @@
 // Going online and offline, the remote keys, a port that does not open, a lost line and the
 // close question, through the window's buttons.
 #include "link/simulated_gauge.h"
-#include "logic/variant.h"
 #include "main_form_fixture.h"
-#include "ui/main_window_controls.h"
+#include "testing/families.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,10 +18,13 @@ const char* const Captions[] = {"型号显示",           "单位显示0",      
 const char* const SwitchedKeys[] = {"按钮_脱机", "按钮_单位", "按钮_存储", "按钮_峰值", "按钮_置零",
                                     "按钮_设置", "按钮_翻转", "按钮_关机", "按钮_查看"};
 
-TEST_F(MainFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) {
-    Open();
+class FamilyFormTest : public MainFormTest,
+                       public ::testing::WithParamInterface<protocol::Family> {};
+
+TEST_P(FamilyFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) {
+    Open(QLocale(QLocale::C), GetParam());
     ASSERT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
-    EXPECT_TRUE(Text("型号显示").startsWith(logic::FamilyWord == "扭力" ? "KR-" : "KS-"))
+    EXPECT_TRUE(Text("型号显示").startsWith(GetParam() == protocol::Family::Torque ? "KR-" : "KS-"))
         << Text("型号显示").toStdString();
     const QString unit = Text("单位显示0");
     EXPECT_FALSE(unit.isEmpty());
@@ -47,10 +49,11 @@ TEST_F(MainFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions) 
     EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
 }
 
+GAUGE_FOR_EACH_FAMILY(FamilyFormTest);
+
 TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndOfflineRestoresTheButtons) {
     Open();
-    form->Window().Controls().ComComboBox1->setEditText(
-        directory.filePath(QStringLiteral("no-port")));
+    TypePort(directory.filePath(QStringLiteral("no-port")));
     Click("按钮_联机");
     ASSERT_TRUE(WaitForBox(QStringLiteral("Could not open serial port")));
     // The window shows the online buttons; nothing polls.
@@ -67,7 +70,8 @@ class GaugeAtPath {
 public:
     explicit GaugeAtPath(const QString& path) : FPath(path) { Start(); }
     void Start() {
-        FGauge = std::make_unique<link::SimulatedGauge>(link::GaugeLink::DefaultSimulatedGauge());
+        FGauge = std::make_unique<link::SimulatedGauge>(
+            link::GaugeLink::DefaultSimulatedGauge(AnyFamily));
         QFile::remove(FPath);
         QFile::link(QString::fromStdString(FGauge->FarEnd()), FPath);
     }

@@ -4,10 +4,10 @@
 #include "exports/dialog/export_dialog.h"
 #include "main_form_fixture.h"
 #include "storage/measurement_database.h"
-#include "ui/main_window_controls.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <vector>
@@ -45,18 +45,18 @@ protected:
         header.Unit = QStringLiteral("N.m");
         header.UpperLimit = upper;
         header.LowerLimit = 1.0;
-        db.Save(header, {times, readings});
+        db.Save({header, {times, readings}});
     }
 
-    QTableView* Grid() { return form->Window().Controls().RzDBGrid1; }
+    QTableView* Grid() { return Find<QTableView>("RzDBGrid1"); }
     int Drawn() { return form->Chart().Graph(chart::Force)->dataCount(); }
 };
 
 TEST_F(ReviewTest, ViewGraphDrawsTheSelectedTestWholeOnItsOwnTimes) {
     Click("查看图表按钮");
-    EXPECT_EQ(form->Window().Controls().RzEdit2->text(), QStringLiteral("100"));
-    EXPECT_EQ(form->Window().Controls().DataUnit->text(), QStringLiteral("N.m"));
-    EXPECT_EQ(form->Window().Controls().ChartUnit->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(Find<QLineEdit>("RzEdit2")->text(), QStringLiteral("100"));
+    EXPECT_EQ(Find<QLineEdit>("记录单位显示")->text(), QStringLiteral("N.m"));
+    EXPECT_EQ(Find<QLabel>("曲线单位显示1")->text(), QStringLiteral("N.m"));
     EXPECT_EQ(Drawn(), 100);
     chart::CurveChart& chart = form->Chart();
     EXPECT_NEAR(chart.xAxis->range().size() * 86400.0, 19.8, 1e-6);
@@ -87,18 +87,18 @@ TEST_F(ReviewTest, ViewDataShowsThePanelWithTheTestsRowsAndClosesAgain) {
     Click("查看数据按钮");
     QWidget* panel = Find("RzPanel6");
     EXPECT_TRUE(panel->isVisible());
-    QTableView* rows = form->Window().Controls().RzDBGrid2;
+    QTableView* rows = Find<QTableView>("RzDBGrid2");
     while (rows->model()->canFetchMore({}))
         rows->model()->fetchMore({});
     EXPECT_EQ(rows->model()->rowCount(), 100);
-    EXPECT_EQ(form->Window().Controls().RzEdit2->text(), QStringLiteral("100"));
+    EXPECT_EQ(Find<QLineEdit>("RzEdit2")->text(), QStringLiteral("100"));
     EXPECT_EQ(Drawn(), 100);
-    const QWidget* chart = form->Window().Controls().Chart;
-    EXPECT_EQ(form->Window().Controls().ChartUnit->x(), chart->x() + 2);
+    const QWidget* chart = Find("曲线显示");
+    EXPECT_EQ(Find<QLabel>("曲线单位显示1")->x(), chart->x() + 2);
 
     Click("RzBitBtn22");
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(form->Window().Controls().ChartUnit->x(), chart->x() + 2);
+    EXPECT_EQ(Find<QLabel>("曲线单位显示1")->x(), chart->x() + 2);
 }
 
 TEST_F(ReviewTest, StatistaicsShowsTheFiguresOfTheSelectedTest) {

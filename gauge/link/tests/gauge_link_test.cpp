@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace gauge::testing_support {
@@ -19,11 +21,15 @@ void PrintTo(Source source, std::ostream* out) {
     *out << (source == Source::GaugeSim ? "gauge-sim" : "in-app simulated gauge");
 }
 
-class OnlineTest : public LinkTest, public ::testing::WithParamInterface<Source> {
+// Online to a gauge of a family through one of the two simulated gauges.
+class OnlineTest : public LinkTest,
+                   public ::testing::WithParamInterface<std::tuple<Family, Source>> {
 protected:
+    OnlineTest() : LinkTest(std::get<Family>(GetParam())) {}
+
     // Starts the gauge and goes online to it; a fixed reading, or pushes and releases.
     void Connect(std::optional<double> reading) {
-        if (GetParam() == Source::GaugeSim) {
+        if (std::get<Source>(GetParam()) == Source::GaugeSim) {
             sim = MakeGaugeSim(reading);
             ASSERT_TRUE(sim->Start());
             link.GoOnline(LinkPath);
@@ -36,12 +42,16 @@ protected:
 
     double Reading() const { return FLocale.toDouble(link.Map().Texts().Reading); }
 
-    link::GaugeLink link{nullptr, FLocale};
+    link::GaugeLink link{FFamily, nullptr, FLocale};
     std::unique_ptr<GaugeSimProcess> sim;
 };
 
-TEST_P(OnlineTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
-    const Family& f = ThisFamily();
+// What depends on the family runs for both; the rest for one.
+class OnlineFamilyTest : public OnlineTest {};
+class OnlineAnyFamilyTest : public OnlineTest {};
+
+TEST_P(OnlineFamilyTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
+    const TestGauge& f = Gauge();
     const int places = f.places[0];
     EXPECT_TRUE(link.Map().Texts().Reading.isEmpty());
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
@@ -62,9 +72,9 @@ TEST_P(OnlineTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
     EXPECT_DOUBLE_EQ(link.Map().LowerLimit(), f.settings.lowerLimit);
 }
 
-TEST_P(OnlineTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
-    const Family& f = ThisFamily();
-    const double toUnit2 = sim::UnitFactor(f.settings.variant, 2, f.settings.gravity);
+TEST_P(OnlineFamilyTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
+    const TestGauge& f = Gauge();
+    const double toUnit2 = sim::UnitFactor(f.settings.family, 2, f.settings.gravity);
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link));
     const logic::DisplayTexts& t = link.Map().Texts();
@@ -88,7 +98,7 @@ TEST_P(OnlineTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
 
 // The live reading pushes and releases every six seconds; with the peak held it never falls,
 // over a whole cycle, and it falls again once the peak is let go.
-TEST_P(OnlineTest, PeakHoldsTheHighestReading) {
+TEST_P(OnlineAnyFamilyTest, PeakHoldsTheHighestReading) {
     ASSERT_NO_FATAL_FAILURE(Connect(std::nullopt));
     ASSERT_TRUE(WaitForReplies(link));
 
@@ -102,7 +112,7 @@ TEST_P(OnlineTest, PeakHoldsTheHighestReading) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() > cycle + 5; }, 3 * WaitMs));
     EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
     // A push reaches at least 0.6 of the upper limit.
-    EXPECT_GT(held.back(), 0.5 * ThisFamily().settings.upperLimit);
+    EXPECT_GT(held.back(), 0.5 * Gauge().settings.upperLimit);
 
     QObject::disconnect(holding);
     ASSERT_TRUE(PressAndSettle(link, KeyPeak));
@@ -115,10 +125,16 @@ TEST_P(OnlineTest, PeakHoldsTheHighestReading) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fell; }, 3 * WaitMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(, OnlineTest, ::testing::Values(Source::GaugeSim, Source::InApp),
-                         [](const auto& info) {
-                             return info.param == Source::GaugeSim ? "GaugeSim" : "InApp";
-                         });
+std::string TestName(const ::testing::TestParamInfo<std::tuple<Family, Source>>& info) {
+    return std::string(FamilyName(std::get<Family>(info.param))) +
+           (std::get<Source>(info.param) == Source::GaugeSim ? "GaugeSim" : "InApp");
+}
+
+const auto BothSources = ::testing::Values(Source::GaugeSim, Source::InApp);
+INSTANTIATE_TEST_SUITE_P(, OnlineFamilyTest,
+                         ::testing::Combine(::testing::ValuesIn(Families), BothSources), TestName);
+INSTANTIATE_TEST_SUITE_P(, OnlineAnyFamilyTest,
+                         ::testing::Combine(::testing::Values(AnyFamily), BothSources), TestName);
 
 } // namespace
 } // namespace gauge::testing_support

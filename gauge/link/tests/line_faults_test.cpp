@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(WaitForReplies(link));
     }
 
-    link::GaugeLink link{nullptr, FLocale};
+    link::GaugeLink link{FFamily, nullptr, FLocale};
     std::unique_ptr<GaugeSimProcess> sim;
     QSignalSpy decoded{&link, &link::GaugeLink::replyDecoded};
     QSignalSpy lost{&link, &link::GaugeLink::lineLost};
@@ -49,7 +49,7 @@ TEST_F(LineFaultTest, ATimeoutLeavesTheTextsAndLosesAKeySilently) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return timeouts >= 4; }, WaitMs));
     EXPECT_EQ(decoded.count(), 0);
     EXPECT_EQ(link.Map().Texts().Reading, reading);
-    EXPECT_EQ(link.Map().Texts().Unit, ThisFamily().units[0]);
+    EXPECT_EQ(link.Map().Texts().Unit, Gauge().units[0]);
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(lost.count(), 0);
     EXPECT_EQ(displayed, 0);
@@ -176,20 +176,20 @@ TEST_F(LineFaultTest, DestroyingTheLinkNeverHangs) {
     ASSERT_TRUE(sim->Start());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        auto online = std::make_unique<link::GaugeLink>(nullptr, FLocale);
+        auto online = std::make_unique<link::GaugeLink>(FFamily, nullptr, FLocale);
         online->GoOnline(LinkPath);
         ASSERT_TRUE(WaitForReplies(*online));
         online->PressKey(KeyView);
         online.reset();
 
-        auto simulated = std::make_unique<link::GaugeLink>(nullptr, FLocale);
+        auto simulated = std::make_unique<link::GaugeLink>(FFamily, nullptr, FLocale);
         simulated->GoOnline(QStringLiteral("Simulated gauge"));
         ASSERT_TRUE(WaitForReplies(*simulated));
         simulated->PressKey(KeyView);
         simulated.reset();
     }
 
-    auto reconnecting = std::make_unique<link::GaugeLink>(nullptr, FLocale);
+    auto reconnecting = std::make_unique<link::GaugeLink>(FFamily, nullptr, FLocale);
     QSignalSpy reconnectingLost(reconnecting.get(), &link::GaugeLink::lineLost);
     reconnecting->GoOnline(LinkPath);
     ASSERT_TRUE(WaitForReplies(*reconnecting));

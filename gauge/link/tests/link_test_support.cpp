@@ -1,6 +1,5 @@
 #include "link_test_support.h"
 
-#include "logic/variant.h"
 #include "quelnet/exception_display.h"
 #include "quelnet/modbus_client.h"
 
@@ -12,40 +11,35 @@
 
 namespace gauge::testing_support {
 
-const Family& ThisFamily() {
-    static const Family family = [] {
-        if constexpr (logic::FamilyWord == "扭力") {
-            // KR-30: places from rows A, A, B and C at capacity index 2.
-            return Family{"torque",
-                          {sim::Variant::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81},
-                          QStringLiteral("KR-30"),
-                          {QStringLiteral("N.m"), QString(), QStringLiteral("kg.cm"),
-                           QStringLiteral("lb.in")},
-                          {3, 3, 2, 4}};
-        } else {
-            // KS-100N: places from rows A, A, B and C at capacity index 9.
-            return Family{
-                "spring",
-                {sim::Variant::Spring, 9, 0, 80.0, 50.0, 2.5, 9.8},
-                QStringLiteral("KS-100N"),
-                {QStringLiteral("N"), QString(), QStringLiteral("kgf"), QStringLiteral("lbf")},
-                {2, 2, 3, 2}};
-        }
-    }();
-    return family;
+const TestGauge& TestGaugeOf(protocol::Family family) {
+    // KR-30: places from rows A, A, B and C at capacity index 2.
+    static const TestGauge torque{
+        {protocol::Family::Torque, 2, 0, 25.0, 15.0, 1.0, 9.81},
+        QStringLiteral("KR-30"),
+        {QStringLiteral("N.m"), QString(), QStringLiteral("kg.cm"), QStringLiteral("lb.in")},
+        {3, 3, 2, 4}};
+    // KS-100N: places from rows A, A, B and C at capacity index 9.
+    static const TestGauge spring{
+        {protocol::Family::Spring, 9, 0, 80.0, 50.0, 2.5, 9.8},
+        QStringLiteral("KS-100N"),
+        {QStringLiteral("N"), QString(), QStringLiteral("kgf"), QStringLiteral("lbf")},
+        {2, 2, 3, 2}};
+    return family == protocol::Family::Torque ? torque : spring;
 }
 
-GaugeSimProcess::GaugeSimProcess(const QString& link, const QStringList& extra) {
-    const sim::Settings& s = ThisFamily().settings;
+GaugeSimProcess::GaugeSimProcess(const TestGauge& gauge, const QString& link,
+                                 const QStringList& extra) {
+    const sim::Settings& s = gauge.settings;
     FArguments =
-        QStringList{QStringLiteral("--pty"),      link,
-                    QStringLiteral("--variant"),  QString::fromLatin1(ThisFamily().variantArgument),
-                    QStringLiteral("--capacity"), QString::number(s.capacityIndex),
-                    QStringLiteral("--unit"),     QString::number(s.unitIndex),
-                    QStringLiteral("--upper"),    QString::number(s.upperLimit),
-                    QStringLiteral("--lower"),    QString::number(s.lowerLimit),
-                    QStringLiteral("--min-peak"), QString::number(s.minPeakHold),
-                    QStringLiteral("--gravity"),  QString::number(s.gravity)} +
+        QStringList{
+            QStringLiteral("--pty"),      link,
+            QStringLiteral("--variant"),  QString::fromLatin1(protocol::FamilyName(s.family)),
+            QStringLiteral("--capacity"), QString::number(s.capacityIndex),
+            QStringLiteral("--unit"),     QString::number(s.unitIndex),
+            QStringLiteral("--upper"),    QString::number(s.upperLimit),
+            QStringLiteral("--lower"),    QString::number(s.lowerLimit),
+            QStringLiteral("--min-peak"), QString::number(s.minPeakHold),
+            QStringLiteral("--gravity"),  QString::number(s.gravity)} +
         extra;
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -141,7 +135,7 @@ bool ExceptionServer::Start() {
            said.contains("serving as");
 }
 
-LinkTest::LinkTest() {
+LinkTest::LinkTest(protocol::Family family) : FFamily(family) {
     LinkPath = directory.filePath(QStringLiteral("gauge"));
     quelnet::SetExceptionDisplay([this](std::exception_ptr, quelnet::TComponent*) { ++displayed; });
 }
@@ -155,12 +149,12 @@ std::unique_ptr<GaugeSimProcess> LinkTest::MakeGaugeSim(std::optional<double> re
     if (reading) {
         extra << QStringLiteral("--reading") << QString::number(*reading);
     }
-    return std::make_unique<GaugeSimProcess>(LinkPath, extra);
+    return std::make_unique<GaugeSimProcess>(Gauge(), LinkPath, extra);
 }
 
-link::SimulatedGaugeSetup LinkTest::InAppSetup(std::optional<double> reading) {
+link::SimulatedGaugeSetup LinkTest::InAppSetup(std::optional<double> reading) const {
     link::SimulatedGaugeSetup setup;
-    setup.settings = ThisFamily().settings;
+    setup.settings = Gauge().settings;
     setup.fixedReading = reading;
     return setup;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// What the link's tests share: the family's test gauge and the texts it must show, the peers
+// What the link's tests share: each family's test gauge and the texts it must show, the peers
 // the link talks to over pseudo-terminals (gauge-sim, and modbus-serial behind a socat pair),
 // and a fixture with the engine, its pump and a counting error display.
 
 #include "link/engine_pump.h"
 #include "link/gauge_link.h"
 #include "quelnet/clock_resolution.h"
+#include "testing/qstring_printer.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -21,34 +22,26 @@
 #include <optional>
 #include <ostream>
 
-// Readable failure messages for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace gauge::testing_support {
 
 // Generous: the machine may be busy with other builds.
 constexpr int WaitMs = 20000;
 
-// The gauge the tests use in this build's family, and what the window must show for it.
-struct Family {
-    const char* variantArgument; // gauge-sim's --variant
+// The gauge the tests use in a family, and what the window must show for it.
+struct TestGauge {
     sim::Settings settings;
     QString model;
     std::array<QString, 4> units;
     // Decimal places at the test capacity, by unit index.
     std::array<int, 4> places;
 };
-const Family& ThisFamily();
+const TestGauge& TestGaugeOf(protocol::Family family);
 
 // A gauge-sim process serving a pseudo-terminal pair whose far end `link` names.
 class GaugeSimProcess {
 public:
     // extra: more options, e.g. {"--reading", "12.5"}.
-    GaugeSimProcess(const QString& link, const QStringList& extra);
+    GaugeSimProcess(const TestGauge& gauge, const QString& link, const QStringList& extra);
     ~GaugeSimProcess();
     // Starts it and waits for its "ready" line; false when it did not come.
     bool Start();
@@ -83,15 +76,19 @@ private:
     QProcess FServer;
 };
 
+// Tests that do not depend on the family use this one.
+inline constexpr protocol::Family AnyFamily = protocol::Family::Torque;
+
 class LinkTest : public ::testing::Test {
 protected:
-    LinkTest();
+    explicit LinkTest(protocol::Family family = AnyFamily);
     ~LinkTest() override;
 
-    // A gauge-sim of this family with the test settings at LinkPath.
+    const TestGauge& Gauge() const { return TestGaugeOf(FFamily); }
+    // A gauge-sim of the family with the test settings at LinkPath.
     std::unique_ptr<GaugeSimProcess> MakeGaugeSim(std::optional<double> reading) const;
     // The simulated gauge inside the application with the test settings.
-    static link::SimulatedGaugeSetup InAppSetup(std::optional<double> reading);
+    link::SimulatedGaugeSetup InAppSetup(std::optional<double> reading) const;
 
     // Waits until `count` more replies have been decoded.
     bool WaitForReplies(link::GaugeLink& link, int count = 1) const;
@@ -106,6 +103,7 @@ protected:
     // Every test runs under another locale than C, so that the locale is seen to reach the
     // texts.
     const QLocale FLocale{QLocale::German, QLocale::Germany};
+    const protocol::Family FFamily;
     quelnet::TEngineScope engine;
     link::EnginePump pump;
     QTemporaryDir directory;

@@ -3,8 +3,8 @@
 // The expected texts come from the gauge's tables as written down here, not from either side.
 #include "link_test_support.h"
 #include "logic/register_map.h"
-#include "logic/variant.h"
 #include "sim/gauge_model.h"
+#include "testing/families.h"
 
 #include <array>
 #include <string_view>
@@ -15,7 +15,7 @@ namespace {
 using namespace gauge::protocol;
 
 struct Tables {
-    sim::Variant variant;
+    Family family;
     const char* prefix;
     std::array<const char*, CapacityIndexCount> capacities;
     std::array<const char*, UnitIndexCount> units;
@@ -23,7 +23,7 @@ struct Tables {
     std::array<std::array<int, CapacityIndexCount>, 3> places;
 };
 
-constexpr Tables Torque{sim::Variant::Torque,
+constexpr Tables Torque{Family::Torque,
                         "KR-",
                         {"10", "20", "30", "50", "100", "150", "200", "300", "500", "1000", "1500",
                          "2000", "3000", "5000", "10000", "15000", "20000", "30000", "50000"},
@@ -32,7 +32,7 @@ constexpr Tables Torque{sim::Variant::Torque,
                           {3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
                           {4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}}}};
 
-constexpr Tables Spring{sim::Variant::Spring,
+constexpr Tables Spring{Family::Spring,
                         "KS-",
                         {"1N", "2N", "3N", "5N", "10N", "15N", "20N", "30N", "50N", "100N", "150N",
                          "200N", "300N", "500N", "1000N", "1500N", "2000N", "3000N", "5000N"},
@@ -41,9 +41,10 @@ constexpr Tables Spring{sim::Variant::Spring,
                           {4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1},
                           {4, 4, 4, 4, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1}}}};
 
-constexpr const Tables& Family = logic::FamilyWord == "扭力" ? Torque : Spring;
+class PublishDecodeTest : public ::testing::TestWithParam<Family> {};
 
-TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
+TEST_P(PublishDecodeTest, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
+    const Tables& tables = GetParam() == Family::Torque ? Torque : Spring;
     const QLocale c = QLocale::c();
     // Values in the unit of each case, none near a rounding tie at 0 to 4 places.
     constexpr double upper = 31.23456, lower = -7.24681, minPeak = 1.13579, gravity = 9.79321;
@@ -51,23 +52,23 @@ TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
     for (std::uint16_t capacity = 0; capacity < CapacityIndexCount; ++capacity) {
         for (std::uint16_t unit = 0; unit < UnitIndexCount; ++unit) {
             SCOPED_TRACE(::testing::Message() << "capacity " << capacity << ", unit " << unit);
-            const double toUnit = sim::UnitFactor(Family.variant, unit, gravity);
-            sim::GaugeModel model({Family.variant, capacity, unit, upper, lower, minPeak, gravity});
+            const double toUnit = sim::UnitFactor(tables.family, unit, gravity);
+            sim::GaugeModel model({tables.family, capacity, unit, upper, lower, minPeak, gravity});
             model.Sense(stored / toUnit);
             model.PressKey(KeyMemo);
             model.Sense(reading / toUnit);
 
-            logic::RegisterMap map(c);
+            logic::RegisterMap map(tables.family, c);
             const Registers published = model.Publish();
             map.DecodeReply(published);
 
-            const int places = Family.places[unit == 0 ? 0 : unit - 1][capacity];
+            const int places = tables.places[unit == 0 ? 0 : unit - 1][capacity];
             const auto text = [&](double v) { return c.toString(v, 'f', places); };
             const logic::DisplayTexts& t = map.Texts();
-            EXPECT_EQ(t.Model, QString::fromUtf8(Family.prefix) +
-                                   QString::fromUtf8(Family.capacities[capacity]));
-            EXPECT_EQ(t.Unit, QString::fromUtf8(Family.units[unit]));
-            EXPECT_EQ(t.ReadoutUnit, QString::fromUtf8(Family.units[unit]));
+            EXPECT_EQ(t.Model, QString::fromUtf8(tables.prefix) +
+                                   QString::fromUtf8(tables.capacities[capacity]));
+            EXPECT_EQ(t.Unit, QString::fromUtf8(tables.units[unit]));
+            EXPECT_EQ(t.ReadoutUnit, QString::fromUtf8(tables.units[unit]));
             EXPECT_EQ(map.Decimals(), places);
             EXPECT_EQ(t.Reading, text(reading));
             EXPECT_EQ(t.UpperLimit, text(upper));
@@ -81,6 +82,8 @@ TEST(PublishDecode, EveryCapacityAndUnitOfTheFamilyDecodesAsPublished) {
         }
     }
 }
+
+GAUGE_FOR_EACH_FAMILY(PublishDecodeTest);
 
 } // namespace
 } // namespace gauge::testing_support

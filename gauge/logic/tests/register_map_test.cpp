@@ -1,6 +1,7 @@
 #include "logic/display_tables.h"
 #include "logic/register_map.h"
-#include "logic/variant.h"
+#include "testing/families.h"
+#include "testing/qstring_printer.h"
 
 #include <array>
 #include <bit>
@@ -12,13 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Readable failure messages for label texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace gauge::logic {
 namespace {
@@ -54,7 +48,8 @@ std::vector<std::string> ValueTexts(const DisplayTexts& t) {
 }
 
 // Row A (unit indices 0 and 1) is the same in both families: indices (17, 0) give 1 place and
-// (0, 0) give 4 places whatever the build.
+// (0, 0) give 4 places whatever the family. Tests that do not depend on the family use this one.
+constexpr Family AnyFamily = Family::Torque;
 constexpr std::uint16_t OnePlace = 17;
 constexpr std::uint16_t FourPlaces = 0;
 
@@ -72,30 +67,30 @@ TEST(RegisterFloat, DecodesHighWordFirstAndWidensExactly) {
         {0xFF80, 0x0000, -std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.high << ' ' << c.low);
+        SCOPED_TRACE(::testing::Message() << std::hex << c.high << ' ' << c.low);
         EXPECT_EQ(RegisterFloat(c.high, c.low), c.expected);
     }
     EXPECT_TRUE(std::isnan(RegisterFloat(0x7FC0, 0x0000)));
 }
 
-// The tables of both families as the gauge defines them; each build checks its own family's.
+// The tables of both families as the gauge defines them.
 struct FamilyTables {
-    std::string_view word;
+    Family family;
     std::string_view prefix;
     std::array<std::string_view, CapacityIndexCount> capacities;
     std::array<std::string_view, UnitIndexCount> units;
     std::array<std::string_view, 3> placeRows; // rows A, B, C, one digit per capacity index
 };
 
-const FamilyTables Families[] = {
-    {"弹簧",
+const FamilyTables AllTables[] = {
+    {Family::Spring,
      "KS-",
      {"1N", "2N", "3N", "5N", "10N", "15N", "20N", "30N", "50N", "100N", "150N", "200N", "300N",
       "500N", "1000N", "1500N", "2000N", "3000N", "5000N"},
      {"N", "", "kgf", "lbf"},
      {"4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 2 2 1 1", "4 4 4 4 4 4 4 3 3 3 3 3 2 2 2 2 2 1 1",
       "4 4 4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 1 1"}},
-    {"扭力",
+    {Family::Torque,
      "KR-",
      {"10", "20", "30", "50", "100", "150", "200", "300", "500", "1000", "1500", "2000", "3000",
       "5000", "10000", "15000", "20000", "30000", "50000"},
@@ -104,22 +99,24 @@ const FamilyTables Families[] = {
       "4 4 4 4 3 3 3 3 3 2 2 2 2 2 1 1 1 1 1"}},
 };
 
-const FamilyTables& ThisFamily() {
-    for (const auto& family : Families)
-        if (family.word == FamilyWord)
-            return family;
-    throw std::logic_error("no tables for this build's variant word");
+const FamilyTables& TablesOf(Family family) {
+    for (const auto& tables : AllTables)
+        if (tables.family == family)
+            return tables;
+    throw std::logic_error("no tables for this family");
 }
 
-// Every capacity and unit index of this build's family, through a whole reply: model, both unit
-// labels, the decimal places and a value formatted with exactly those places.
-TEST(RegisterMap, EveryIndexPairFollowsThisFamilysTables) {
-    const FamilyTables& family = ThisFamily();
+class FamilyTablesTest : public ::testing::TestWithParam<Family> {};
+
+// Every capacity and unit index of a family, through a whole reply: model, both unit labels,
+// the decimal places and a value formatted with exactly those places.
+TEST_P(FamilyTablesTest, EveryIndexPairFollowsTheFamilysTables) {
+    const FamilyTables& family = TablesOf(GetParam());
     const std::array<std::size_t, UnitIndexCount> rowOfUnit = {0, 0, 1, 2};
-    RegisterMap map(QLocale::c());
+    RegisterMap map(GetParam(), QLocale::c());
     for (std::uint16_t capacity = 0; capacity < CapacityIndexCount; ++capacity) {
         for (std::uint16_t unit = 0; unit < UnitIndexCount; ++unit) {
-            SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", unit " << unit);
+            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << ", unit " << unit);
             const int places = family.placeRows[rowOfUnit[unit]][2 * capacity] - '0';
             map.DecodeReply(MakeBlock(capacity, unit, {.Reading = 1.0}));
 
@@ -129,49 +126,46 @@ TEST(RegisterMap, EveryIndexPairFollowsThisFamilysTables) {
             EXPECT_EQ(t.Unit.toStdString(), family.units[unit]);
             EXPECT_EQ(t.ReadoutUnit.toStdString(), family.units[unit]);
             EXPECT_EQ(map.Decimals(), places);
-            EXPECT_EQ(DecimalPlaces(capacity, unit), places);
+            EXPECT_EQ(DecimalPlaces(GetParam(), capacity, unit), places);
             EXPECT_EQ(t.Reading.toStdString(), places == 0 ? "1" : "1." + std::string(places, '0'));
         }
     }
 }
 
+GAUGE_FOR_EACH_FAMILY(FamilyTablesTest);
+
 TEST(RegisterMap, WorkedExamples) {
     const struct {
-        std::string_view word;
+        Family family;
         std::uint16_t capacity, unit;
         double reading;
         std::string model, unitText;
         int places;
         std::string readingText;
     } cases[] = {
-        {"扭力", 2, 0, 12.5, "KR-30", "N.m", 3, "12.500"},
-        {"扭力", 12, 2, 1234.56, "KR-3000", "kg.cm", 0, "1235"},
-        {"扭力", 2, 1, -12.3456, "KR-30", "", 3, "-12.346"},
-        {"扭力", 18, 3, 98.765, "KR-50000", "lb.in", 1, "98.8"},
-        {"弹簧", 9, 2, 12.5, "KS-100N", "kgf", 3, "12.500"},
-        {"弹簧", 2, 1, -12.3456, "KS-3N", "", 3, "-12.346"},
-        {"弹簧", 0, 3, 0.123456, "KS-1N", "lbf", 4, "0.1235"},
+        {Family::Torque, 2, 0, 12.5, "KR-30", "N.m", 3, "12.500"},
+        {Family::Torque, 12, 2, 1234.56, "KR-3000", "kg.cm", 0, "1235"},
+        {Family::Torque, 2, 1, -12.3456, "KR-30", "", 3, "-12.346"},
+        {Family::Torque, 18, 3, 98.765, "KR-50000", "lb.in", 1, "98.8"},
+        {Family::Spring, 9, 2, 12.5, "KS-100N", "kgf", 3, "12.500"},
+        {Family::Spring, 2, 1, -12.3456, "KS-3N", "", 3, "-12.346"},
+        {Family::Spring, 0, 3, 0.123456, "KS-1N", "lbf", 4, "0.1235"},
     };
-    int checked = 0;
     for (const auto& c : cases) {
-        if (c.word != FamilyWord)
-            continue;
         SCOPED_TRACE(c.model + " " + c.unitText);
-        RegisterMap map(QLocale::c());
+        RegisterMap map(c.family, QLocale::c());
         map.DecodeReply(MakeBlock(c.capacity, c.unit, {.Reading = c.reading}));
         EXPECT_EQ(map.Texts().Model.toStdString(), c.model);
         EXPECT_EQ(map.Texts().Unit.toStdString(), c.unitText);
         EXPECT_EQ(map.Texts().ReadoutUnit.toStdString(), c.unitText);
         EXPECT_EQ(map.Decimals(), c.places);
         EXPECT_EQ(map.Texts().Reading.toStdString(), c.readingText);
-        ++checked;
     }
-    EXPECT_GT(checked, 0) << "no worked example for this build's variant";
 }
 
 TEST(RegisterMap, ChangedIndicesReformatAllSixValuesInTheSameReply) {
     const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
-    RegisterMap map(QLocale::c());
+    RegisterMap map(AnyFamily, QLocale::c());
 
     map.DecodeReply(MakeBlock(OnePlace, 0, values));
     EXPECT_EQ(ValueTexts(map.Texts()),
@@ -184,7 +178,7 @@ TEST(RegisterMap, ChangedIndicesReformatAllSixValuesInTheSameReply) {
 }
 
 TEST(RegisterMap, LimitsKeepTheDecodedValuesNotTheRoundedTexts) {
-    RegisterMap map(QLocale::c());
+    RegisterMap map(AnyFamily, QLocale::c());
     map.DecodeReply(MakeBlock(OnePlace, 0, {.UpperLimit = 123.456, .LowerLimit = -0.1}));
     EXPECT_EQ(map.Texts().UpperLimit, "123.5");
     EXPECT_EQ(map.Texts().LowerLimit, "-0.1");
@@ -193,7 +187,7 @@ TEST(RegisterMap, LimitsKeepTheDecodedValuesNotTheRoundedTexts) {
 }
 
 TEST(RegisterMap, ValuesThatRoundToZeroShowNoMinusSign) {
-    RegisterMap map(QLocale::c());
+    RegisterMap map(AnyFamily, QLocale::c());
     // Before any reply the places are 0.
     const struct {
         int places;
@@ -224,7 +218,7 @@ TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
     block[MinStoredRegister] = 0xFFC0; // NaN with the sign bit set
     block[MinStoredRegister + 1] = 0;
 
-    RegisterMap map(QLocale::c());
+    RegisterMap map(AnyFamily, QLocale::c());
     map.DecodeReply(block);
     EXPECT_EQ(map.Texts().Reading, "nan");
     EXPECT_EQ(map.Texts().UpperLimit, "inf");
@@ -236,12 +230,14 @@ TEST(RegisterMap, NanAndInfinityGiveTheFormattersTexts) {
 }
 
 TEST(RegisterMap, IndicesOutsideTheTablesLeaveTheirLabelsAndPlacesUnchanged) {
-    EXPECT_EQ(DecimalPlaces(CapacityIndexCount, 0), std::nullopt);
-    EXPECT_EQ(DecimalPlaces(0, UnitIndexCount), std::nullopt);
-    EXPECT_EQ(DecimalPlaces(0xFFFF, 0xFFFF), std::nullopt);
+    for (const Family family : Families) {
+        EXPECT_EQ(DecimalPlaces(family, CapacityIndexCount, 0), std::nullopt);
+        EXPECT_EQ(DecimalPlaces(family, 0, UnitIndexCount), std::nullopt);
+        EXPECT_EQ(DecimalPlaces(family, 0xFFFF, 0xFFFF), std::nullopt);
+    }
 
     const Values values{1.625, 20.375, -20.375, 0.8125, -0.8125, 9.8125};
-    RegisterMap map(QLocale::c());
+    RegisterMap map(AnyFamily, QLocale::c());
     map.DecodeReply(MakeBlock(OnePlace, 3, values));
     const DisplayTexts before = map.Texts();
 
@@ -285,7 +281,7 @@ TEST(RegisterMap, FormatsWithTheLocalesSeparatorAndNoGrouping) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
-        RegisterMap map(c.locale);
+        RegisterMap map(AnyFamily, c.locale);
         map.DecodeReply(MakeBlock(FourPlaces, 0, {.Reading = c.value}));
         EXPECT_EQ(map.Texts().Reading, c.text);
     }
@@ -294,7 +290,7 @@ TEST(RegisterMap, FormatsWithTheLocalesSeparatorAndNoGrouping) {
 TEST(RegisterMap, DefaultLocaleIsTheUsersLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    RegisterMap map;
+    RegisterMap map(AnyFamily);
     QLocale::setDefault(saved);
     map.DecodeReply(MakeBlock(OnePlace, 0, {.Reading = 12.375}));
     EXPECT_EQ(map.Texts().Reading, "12,4");

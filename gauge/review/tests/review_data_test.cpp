@@ -9,7 +9,7 @@
 namespace gauge::review {
 namespace {
 
-using testing::Python;
+using testing::PythonSqlite;
 using testing::SaveReadings;
 
 const QLocale C(QLocale::C);
@@ -99,10 +99,11 @@ TEST_F(ReviewDataTest, DecimalCommaLocaleReadsAndShowsCommas) {
     SaveReadings(database, 1, 10.6, 2.25,
                  {QStringLiteral("12,5"), QStringLiteral("-3,25"), QStringLiteral("1,125")});
     // The file holds the texts as shown under de_DE.
-    Python(Path(), QStringLiteral("rows = list(db.execute('SELECT 测试时间, 测试数据 FROM 测试数据 "
-                                  "ORDER BY PID'))\n"
-                                  "assert rows == [('0,0', '12,5'), ('0,2', '-3,25'), "
-                                  "('0,4', '1,125')], rows"));
+    PythonSqlite(Path(),
+                 QStringLiteral("rows = list(db.execute('SELECT 测试时间, 测试数据 FROM 测试数据 "
+                                "ORDER BY PID'))\n"
+                                "assert rows == [('0,0', '12,5'), ('0,2', '-3,25'), "
+                                "('0,4', '1,125')], rows"));
     const ReviewData data = ReadReviewData(database, 1, De);
     EXPECT_EQ(data.Readings, (std::vector<double>{12.5, -3.25, 1.125}));
     EXPECT_DOUBLE_EQ(data.x[2], 0.4 * Seconds);
@@ -197,7 +198,7 @@ TEST_F(ReviewDataTest, MoreThan65535RowsAreReadAndCountedWhole) {
 // numbers, and neighbouring SIDs.
 TEST_F(ReviewDataTest, FileFromElsewhereIsReadInPidOrderAndToleratesBadTexts) {
     storage::MeasurementDatabase database(Path(), C);
-    Python(Path(), QStringLiteral(R"py(
+    PythonSqlite(Path(), QStringLiteral(R"py(
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (112, 'x', 1, 1)")
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (12, 'lbf', 6, 4)")
 db.execute("INSERT INTO 测试列表 (SID, 单位, 上限, 下限) VALUES (120, 'x', 1, 1)")

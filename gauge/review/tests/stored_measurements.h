@@ -1,8 +1,9 @@
 #pragma once
 // Stored tests for the review's tests: whole tests written into a real "db.mdb" by the
-// application's own save, and files written by Python's sqlite3.
+// application's own save.
 
 #include "storage/measurement_database.h"
+#include "testing/programs.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,5 @@ void SaveReadings(storage::MeasurementDatabase& database, qint64 SID, double upp
                   double lowerLimit, const QStringList& reading,
                   const std::vector<float>& seconds = {},
                   const QString& unit = QStringLiteral("N"));
-
-// Runs Python code with `db` bound to an sqlite3 connection to `path`; fails the test unless
-// the script exits 0.
-void Python(const QString& path, const QString& code);
 
 } // namespace gauge::testing

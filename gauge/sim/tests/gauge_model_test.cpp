@@ -11,7 +11,7 @@ using namespace gauge::protocol;
 
 Settings Torque() {
     Settings s;
-    s.variant = Variant::Torque;
+    s.family = Family::Torque;
     s.capacityIndex = 7;
     s.unitIndex = 0;
     s.upperLimit = 20.0;
@@ -40,9 +40,9 @@ TEST(GaugeModel, PublishesTheMapHighWordFirst) {
 }
 
 TEST(GaugeModel, UnitStepsThroughTheNamedUnitsAndConvertsEveryValue) {
-    for (const Variant variant : {Variant::Torque, Variant::Spring}) {
+    for (const Family family : protocol::Families) {
         Settings s = Torque();
-        s.variant = variant;
+        s.family = family;
         GaugeModel model(s);
         model.Sense(10.0);
         const std::vector<std::uint16_t> expected = {2, 3, 0};
@@ -50,17 +50,17 @@ TEST(GaugeModel, UnitStepsThroughTheNamedUnitsAndConvertsEveryValue) {
             model.PressKey(KeyUnit);
             const Registers r = model.Publish();
             EXPECT_EQ(r[13], unit);
-            const double factor = UnitFactor(variant, unit, 9.8);
+            const double factor = UnitFactor(family, unit, 9.8);
             EXPECT_NEAR(FloatAt(r, 0), 10.0 * factor, 1e-4 * factor);
             EXPECT_NEAR(FloatAt(r, 2), 20.0 * factor, 1e-4 * factor);
             EXPECT_NEAR(FloatAt(r, 8), 0.5 * factor, 1e-4 * factor);
             EXPECT_FLOAT_EQ(FloatAt(r, 10), 9.8f) << "gravity is not converted";
         }
     }
-    EXPECT_NEAR(UnitFactor(Variant::Torque, 2, 9.80665), 10.19716, 1e-5) << "kg.cm per N.m";
-    EXPECT_NEAR(UnitFactor(Variant::Torque, 3, 9.80665), 8.850746, 1e-5) << "lb.in per N.m";
-    EXPECT_NEAR(UnitFactor(Variant::Spring, 2, 9.80665), 0.1019716, 1e-7) << "kgf per N";
-    EXPECT_NEAR(UnitFactor(Variant::Spring, 3, 9.80665), 0.2248089, 1e-7) << "lbf per N";
+    EXPECT_NEAR(UnitFactor(Family::Torque, 2, 9.80665), 10.19716, 1e-5) << "kg.cm per N.m";
+    EXPECT_NEAR(UnitFactor(Family::Torque, 3, 9.80665), 8.850746, 1e-5) << "lb.in per N.m";
+    EXPECT_NEAR(UnitFactor(Family::Spring, 2, 9.80665), 0.1019716, 1e-7) << "kgf per N";
+    EXPECT_NEAR(UnitFactor(Family::Spring, 3, 9.80665), 0.2248089, 1e-7) << "lbf per N";
     EXPECT_EQ(NextUnitIndex(1), 2);
 }
 

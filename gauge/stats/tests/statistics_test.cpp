@@ -1,7 +1,7 @@
 // The figures of a test in one pass against the walks over its rows, their texts under a
-// decimal point and a decimal comma, and the reading of stored number texts.
+// decimal point and a decimal comma.
+#include "numbers/number_text.h"
 #include "stats/statistics_texts.h"
-#include "stats/stored_number.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST(StatisticsTexts, LimitsAreTheShortestTextOfTheStoredNumber) {
     }
     // Whatever the form, the text reads back as the stored number.
     for (const double value : {1e-7, 2.5e17, 1e15, 0.00001})
-        EXPECT_EQ(StoredNumber(LimitText(value, De), De), value) << value;
+        EXPECT_EQ(numbers::Read(LimitText(value, De), De), value) << value;
 }
 
 TEST(StatisticsTexts, CellsOfATestWithAndWithoutReadings) {
@@ -88,60 +88,6 @@ TEST(StatisticsTexts, CellsOfATestWithAndWithoutReadings) {
     EXPECT_EQ(empty.Average, QStringLiteral("-"));
     EXPECT_EQ(empty.AboveUpper, QStringLiteral("0"));
     EXPECT_EQ(empty.BelowLower, QStringLiteral("0"));
-}
-
-struct StoredCase {
-    const char* Text;
-    std::optional<double> CValue;
-    std::optional<double> DeValue;
-};
-
-TEST(StoredNumber, ReadsEitherSeparatorAndRefusesWhatIsNoFiniteNumber) {
-    const auto none = std::nullopt;
-    const StoredCase cases[] = {
-        {"12.500", 12.5, 12.5}, // a file written under a decimal point, read under de_DE
-        {"12,500", none, 12.5}, // a comma is never read as a thousands separator
-        {"-7.000", -7.0, -7.0},  {"-3,25", none, -3.25}, {" 0.2 ", 0.2, 0.2},
-        {"1.234,5", none, none}, {"", none, none},       {"abc", none, none},
-        {"nan", none, none},     {"-inf", none, none},   {"1e400", none, none},
-        {"-", none, none},       {"5.", 5.0, 5.0},       {"-0.5", -0.5, -0.5},
-        {"1e3", 1000.0, 1000.0}, {"--1", none, none},    {"1-", none, none},
-        {"0.1.2", none, none},   {"12 5", none, none},
-    };
-    for (const StoredCase& c : cases) {
-        const QString text = QString::fromUtf8(c.Text);
-        EXPECT_EQ(StoredNumber(text, C), c.CValue) << c.Text;
-        EXPECT_EQ(StoredNumber(text, De), c.DeValue) << c.Text;
-    }
-}
-
-// What the locale itself reads, failing that the C locale, without group separators.
-std::optional<double> ReadIn(const QString& text, const QLocale& strict) {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double value = strict.toDouble(text, &ok);
-    if (!ok)
-        value = c.toDouble(text, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// Stored numbers in their usual form are read straight; the result must be the locale's own.
-TEST(StoredNumber, UsualFormReadsAsTheLocaleReadsIt) {
-    const QLocale locales[] = {C, De, QLocale(QLocale::Swedish, QLocale::Sweden),
-                               QLocale(QLocale::Arabic, QLocale::Egypt)};
-    for (const QLocale& locale : locales) {
-        QLocale strict = locale;
-        strict.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-        const StoredNumberReader read(locale);
-        for (int k = -20000; k <= 20000; k += 7) {
-            for (const int places : {0, 1, 3}) {
-                const double value = k / 997.0;
-                const QString text = strict.toString(value, 'f', places);
-                ASSERT_EQ(read(text), ReadIn(text, strict)) << text.toStdString();
-            }
-        }
-    }
 }
 
 TEST(StatisticsAccumulator, UnreadableRowsCountButStayOutOfTheFigures) {

@@ -1,7 +1,7 @@
 // "db.mdb" itself: created when missing, used as it is when present, refused with a clear
 // message when it is something else; the texts stored under the user's locale.
-#include "sqlite_reader.h"
 #include "storage_fixture.h"
+#include "testing/programs.h"
 
 #include <QFile>
 

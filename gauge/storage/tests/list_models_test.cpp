@@ -1,8 +1,8 @@
 // The models behind the test-list grid and the data grid.
-#include "sqlite_reader.h"
 #include "storage/measurement_list_model.h"
 #include "storage/sample_table_model.h"
 #include "storage_fixture.h"
+#include "testing/programs.h"
 
 namespace gauge::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Saving, reading, filtering and deleting tests, each result read back by Python's sqlite3.
-#include "sqlite_reader.h"
 #include "storage/sample_table_model.h"
 #include "storage_fixture.h"
+#include "testing/programs.h"
 
 #include <functional>
 
@@ -16,7 +16,7 @@ TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
     const float times[] = {0.0f, 0.2f, 0.4f};
     const QString readings[] = {QStringLiteral("5.000"), QStringLiteral("-7.000"),
                                 QStringLiteral("3.000")};
-    db.Save(MadeUpHeader(1), {times, readings});
+    db.Save({MadeUpHeader(1), {times, readings}});
     EXPECT_EQ(db.LastSid(), 1);
     EXPECT_EQ(db.SampleCount(1), 3);
 
@@ -46,7 +46,7 @@ TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
 
 TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
     storage::MeasurementDatabase& db = Open();
-    db.Save(MadeUpHeader(4), {});
+    db.Save({MadeUpHeader(4), {}});
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(db.execute('SELECT count(*) FROM 测试列表 "
                                                   "WHERE SID=4').fetchone()[0], "
                                                   "db.execute('SELECT count(*) FROM 测试数据')"
@@ -59,7 +59,7 @@ TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
     storage::MeasurementDatabase& db = Open();
     const qsizetype count = 70'000;
     const MadeUpSamples samples(count);
-    db.Save(MadeUpHeader(1), samples.View());
+    db.Save({MadeUpHeader(1), samples.View()});
     EXPECT_EQ(PythonSqlite(
                   Path(),
                   QStringLiteral(
@@ -76,7 +76,7 @@ TEST_F(SavingTest, ReportsProgressAllTheWay) {
     storage::MeasurementDatabase& db = Open();
     const qsizetype count = 10'000;
     std::vector<qint64> reports;
-    db.Save(MadeUpHeader(1), MadeUpSamples(count).View(), [&](qint64 written, qint64 total) {
+    db.Save({MadeUpHeader(1), MadeUpSamples(count).View()}, [&](qint64 written, qint64 total) {
         EXPECT_EQ(total, count);
         reports.push_back(written);
     });
@@ -120,7 +120,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
         const QString path = dir.filePath(QStringLiteral("db.mdb"));
         storage::MeasurementDatabase db(path, QLocale(QLocale::C));
         const MadeUpSamples samples(1000);
-        db.Save(MadeUpHeader(1), samples.View());
+        db.Save({MadeUpHeader(1), samples.View()});
         if (c.arrange)
             c.arrange(path);
         const QString dump = "for r in db.execute('SELECT count(*), max(SID) FROM 测试列表 UNION "
@@ -132,7 +132,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
             storage::SampleTableModel grid(db);
             grid.ApplyFilter(1);
             try {
-                db.Save(MadeUpHeader(2), samples.View(), c.progress);
+                db.Save({MadeUpHeader(2), samples.View()}, c.progress);
                 ADD_FAILURE() << "the save went through";
             } catch (const storage::DatabaseError& error) {
                 EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
@@ -147,7 +147,7 @@ TEST_F(SavingTest, AFailedSaveLeavesTheFileAsItWas) {
         }
 
         Sqlite3(path, QStringLiteral("DROP TRIGGER IF EXISTS t;"));
-        db.Save(MadeUpHeader(2), samples.View());
+        db.Save({MadeUpHeader(2), samples.View()});
         EXPECT_EQ(PythonSqlite(path, dump), QStringLiteral("2 2\n2000 2"));
     }
 }
@@ -158,7 +158,7 @@ using FilterTest = StorageTest;
 TEST_F(FilterTest, SelectsExactlyOneTest) {
     storage::MeasurementDatabase& db = Open();
     SaveMeasurements({1, 12, 112, 120}, 5);
-    db.Save(MadeUpHeader(121), MadeUpSamples(7).View());
+    db.Save({MadeUpHeader(121), MadeUpSamples(7).View()});
     EXPECT_EQ(storage::MeasurementDatabase::FilterOf(12), QStringLiteral("SID=12"));
 
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT count(*), min(SID), "
@@ -187,7 +187,7 @@ using DeletingTest = StorageTest;
 TEST_F(DeletingTest, RemovesTheSamplesThenTheListRow) {
     storage::MeasurementDatabase& db = Open();
     SaveMeasurements({1, 12, 120}, 4);
-    db.Save(MadeUpHeader(3), {});
+    db.Save({MadeUpHeader(3), {}});
     const QString dump = QStringLiteral(
         "print(*db.execute('SELECT SID FROM 测试列表 ORDER BY rowid').fetchall(), "
         "*db.execute('SELECT SID, count(*) FROM 测试数据 GROUP BY SID').fetchall())");

@@ -1,8 +1,8 @@
 #pragma once
 // A database file in a temporary directory, and tests made up for saving into it.
 
-#include "qstring_printer.h"
 #include "storage/measurement_database.h"
+#include "testing/qstring_printer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ protected:
     void SaveMeasurements(std::initializer_list<qint64> SIDs, qsizetype count) {
         const MadeUpSamples samples(count);
         for (const qint64 SID : SIDs)
-            FDb->Save(MadeUpHeader(SID), samples.View());
+            FDb->Save({MadeUpHeader(SID), samples.View()});
     }
 
     QTemporaryDir FDir;

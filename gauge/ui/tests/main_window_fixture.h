@@ -36,12 +36,13 @@ protected:
     }
     // Where the unit panel belongs: 2 right of the chart's left edge, 32 down.
     QPoint UnitPanelHome() {
-        const QWidget* chart = window.Controls().Chart;
-        return {chart->mapTo(window.Controls().RzPanel18, QPoint(0, 0)).x() + 2, 32};
+        const QWidget* chart = Find("曲线显示");
+        return {chart->mapTo(Find("RzPanel18"), QPoint(0, 0)).x() + 2, 32};
     }
 
     RecordingMessageBoxes boxes;
-    ui::MainWindow window{boxes};
+    // What the tests check is the same in both families; the caption has a test of its own.
+    ui::MainWindow window{protocol::Family::Torque, boxes};
 };
 
 } // namespace gauge::testing

@@ -1,8 +1,8 @@
 // The main window as designed: components with their names, captions, Tags, initial states
 // and fixed sizes; the unit panel over the chart's corner wherever the chart goes.
 
-#include "logic/variant.h"
 #include "main_window_fixture.h"
+#include "testing/families.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -19,14 +19,21 @@ using testing::MainWindowTest;
 using testing::ValueLabels;
 using testing::WaitMs;
 
-TEST_F(MainWindowTest, HasItsNameCaptionAndClientSize) {
+class MainWindowCaptionTest : public ::testing::TestWithParam<protocol::Family> {};
+
+TEST_P(MainWindowCaptionTest, HasItsNameCaptionAndClientSize) {
+    testing::RecordingMessageBoxes boxes;
+    MainWindow window(GetParam(), boxes);
+    window.FormCreate();
     EXPECT_EQ(window.objectName(), QStringLiteral("主窗"));
-    EXPECT_EQ(window.windowTitle(), logic::FamilyWord == "弹簧"
+    EXPECT_EQ(window.windowTitle(), GetParam() == protocol::Family::Spring
                                         ? QStringLiteral("Digital Spring Tester v8.0")
                                         : QStringLiteral("Digital Torque Meter v8.0"));
     EXPECT_EQ(window.size(), QSize(1264, 762));
     EXPECT_NE(window.minimumSize(), window.maximumSize()) << "the window is resizable";
 }
+
+GAUGE_FOR_EACH_FAMILY(MainWindowCaptionTest);
 
 TEST_F(MainWindowTest, ButtonsHaveTheirCaptionsTagsVisibilityAndInitialStates) {
     const struct {
@@ -180,7 +187,7 @@ TEST_F(MainWindowTest, UnitPanelLiesOverTheChartsCornerAndFollowsTheDataPanel) {
     EXPECT_EQ(dataPanel->width(), 201);
     EXPECT_EQ(InWindow(dataPanel).left(), InWindow(Find("RzPanel18")).left())
         << "docked at the chart area's left edge";
-    EXPECT_EQ(window.Controls().Chart->x(), 201);
+    EXPECT_EQ(Find("曲线显示")->x(), 201);
     EXPECT_EQ(unitPanel->pos(), QPoint(203, 32));
 
     QTest::mouseClick(Button("RzBitBtn22"), Qt::LeftButton);
@@ -221,7 +228,7 @@ TEST_F(MainWindowTest, ChartTakesThePlaceholdersPlaceUnderTheUnitPanel) {
     chart->setObjectName(QStringLiteral("曲线显示"));
     window.SetChart(chart);
     EXPECT_EQ(window.findChildren<QWidget*>(QStringLiteral("曲线显示")).size(), 1);
-    EXPECT_EQ(window.Controls().Chart, chart);
+    EXPECT_EQ(Find("曲线显示"), chart);
     EXPECT_EQ(chart->parentWidget(), Find("RzPanel18"));
     window.ShowDataPanel();
     EXPECT_EQ(Find("曲线单位显示1")->pos(), QPoint(chart->x() + 2, 32));

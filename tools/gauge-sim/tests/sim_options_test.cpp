@@ -23,7 +23,7 @@ TEST(SimOptions, TakesTheGaugeAndLineSettings) {
                                        "--lower", "-5.5",      "--reading", "12.5",    "--parity",
                                        "even",    "--address", "0x10",      "--baud",  "19200"});
     EXPECT_EQ(o.port, "ttyUSB0");
-    EXPECT_EQ(o.gauge.variant, gauge::sim::Variant::Spring);
+    EXPECT_EQ(o.gauge.family, gauge::protocol::Family::Spring);
     EXPECT_EQ(o.gauge.capacityIndex, 18);
     EXPECT_EQ(o.gauge.unitIndex, 3);
     EXPECT_EQ(o.gauge.upperLimit, 50.0);

@@ -52,10 +52,7 @@ void ExportAndWait(ExportDialog& dialog) {
 
 // What the window does for each export.
 void Prepare(ExportDialog& dialog, ExportFixture& fixture, const StoredMeasurement& test) {
-    dialog.ClearHeaderLines();
-    dialog.AddHeaderLine(test.Batch);
-    dialog.SetSheetTitle(test.Name);
-    dialog.SetSource(fixture.Db(), test.SID);
+    dialog.SetSubject(SubjectOf(fixture.Db(), test.SID));
 }
 
 TEST(ExportDialog, StartsWithTheDesignSettings) {

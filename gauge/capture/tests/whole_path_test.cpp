@@ -2,12 +2,13 @@
 // gauge family's display shows them, New, Start, samples, Pause and Continue, a unit changed on
 // the gauge, Stop and Save; then the file as Python's sqlite3 reads it.
 #include "capture/capture_session.h"
-#include "capture/number_text.h"
 #include "logic/register_map.h"
-#include "logic/variant.h"
+#include "numbers/number_text.h"
 #include "sim/gauge_model.h"
-#include "storage/tests/qstring_printer.h"
-#include "storage/tests/sqlite_reader.h"
+#include "storage/measurement_database.h"
+#include "testing/families.h"
+#include "testing/programs.h"
+#include "testing/qstring_printer.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -20,11 +21,10 @@ const QLocale C(QLocale::C);
 
 class WholePath {
 public:
-    WholePath()
-        : FGauge({logic::FamilyWord == "扭力" ? sim::Variant::Torque : sim::Variant::Spring,
-                  /*capacityIndex=*/2, /*unitIndex=*/0, /*upperLimit=*/25.0,
+    explicit WholePath(protocol::Family family)
+        : FGauge({family, /*capacityIndex=*/2, /*unitIndex=*/0, /*upperLimit=*/25.0,
                   /*lowerLimit=*/-15.0}),
-          FMap(C), FSession(C) {}
+          FMap(family, C), FSession(C) {}
 
     // One poll with the sensor at `force`, handled as the window handles a normal reply.
     std::optional<LivePoint> Poll(double force) {
@@ -36,7 +36,7 @@ public:
             FSession.TakeSample(FMap.Texts().Reading, FMap.UpperLimit(), FMap.LowerLimit());
         if (point) {
             EXPECT_EQ(point->x, 0.2 * static_cast<double>(FTexts.size()) / 86400.0);
-            EXPECT_EQ(point->Reading, ParseDisplayNumber(FMap.Texts().Reading, C));
+            EXPECT_EQ(point->Reading, numbers::ParseDisplay(FMap.Texts().Reading, C));
             EXPECT_EQ(point->UpperLimit, FMap.UpperLimit());
             EXPECT_EQ(point->LowerLimit, FMap.LowerLimit());
             FTexts << FMap.Texts().Reading;
@@ -55,13 +55,15 @@ public:
     std::vector<double> FValues; // and their values
 };
 
-TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
+class WholePathTest : public ::testing::TestWithParam<protocol::Family> {};
+
+TEST_P(WholePathTest, FromNewToSaveAsTheFileShowsIt) {
     for (const bool offline : {false, true}) {
         SCOPED_TRACE(offline ? "saved after going offline" : "saved online");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("db.mdb"));
         storage::MeasurementDatabase db(path, C);
-        WholePath test;
+        WholePath test(GetParam());
         CaptureSession& session = test.FSession;
 
         EXPECT_FALSE(test.Poll(1.0));
@@ -91,8 +93,10 @@ TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
         const ShownTexts atSaving = test.Shown();
         EXPECT_NE(atSaving.Unit, atStart.Unit);
         EXPECT_NE(atSaving.UpperLimit, atStart.UpperLimit);
-        ASSERT_TRUE(session.Save(db, offline ? ShownTexts{} : atSaving,
-                                 QDateTime(QDate(2026, 12, 12), QTime(20, 28, 50))));
+        ASSERT_TRUE(
+            session.Save(offline ? ShownTexts{} : atSaving,
+                         db.SavedAtText(QDateTime(QDate(2026, 12, 12), QTime(20, 28, 50))),
+                         [&](const storage::MeasurementRecord& record) { db.Save(record); }));
         EXPECT_EQ(session.State(), MeasurementState::Idle);
 
         const QStringList row =
@@ -102,8 +106,8 @@ TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
         ASSERT_EQ(row.size(), 11);
         EXPECT_EQ(row.mid(0, 5), (QStringList{"1", texts.Name, texts.Batch, "12 Dec 2026 20:28:50",
                                               atSaving.Unit}));
-        EXPECT_EQ(row[5].toDouble(), ParseDisplayNumber(atSaving.UpperLimit, C));
-        EXPECT_EQ(row[6].toDouble(), ParseDisplayNumber(atSaving.LowerLimit, C));
+        EXPECT_EQ(row[5].toDouble(), numbers::ParseDisplay(atSaving.UpperLimit, C));
+        EXPECT_EQ(row[6].toDouble(), numbers::ParseDisplay(atSaving.LowerLimit, C));
         EXPECT_EQ(row[7], texts.Description);
         EXPECT_EQ(row[8].toDouble(), *std::max_element(test.FValues.begin(), test.FValues.end()));
         EXPECT_EQ(row[9].toDouble(), *std::min_element(test.FValues.begin(), test.FValues.end()));
@@ -121,6 +125,8 @@ TEST(WholePath, FromNewToSaveAsTheFileShowsIt) {
                   expected.join(QLatin1Char('\n')));
     }
 }
+
+GAUGE_FOR_EACH_FAMILY(WholePathTest);
 
 } // namespace
 } // namespace gauge::capture

@@ -1,8 +1,6 @@
-// Decodes one 18-register reply of the gauge and prints what the main window would show, with
-// the user's locale settings. The gauge family is the one this program was built for.
+#include "decode_program.h"
 
 #include "logic/register_map.h"
-#include "logic/variant.h"
 
 #include <array>
 #include <charconv>
@@ -39,13 +37,14 @@ int Usage(const std::string& program, const std::string& problem) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int RunDecode(int argc, char** argv, gauge::protocol::Family family) {
     const std::string program =
         std::filesystem::path(argc > 0 ? argv[0] : "gauge-decode").filename().string();
     if (argc == 2 && (std::string_view(argv[1]) == "-h" || std::string_view(argv[1]) == "--help")) {
         std::cout << "usage: " << program << " R0 R1 ... R17\n"
-                  << "Decodes one reply of the gauge (variant " << gauge::logic::FamilyWord
-                  << ") into the texts of the main window.\n";
+                  << "Decodes one reply of the "
+                  << (family == gauge::protocol::Family::Torque ? "torque meter" : "spring tester")
+                  << " into the texts of the main window.\n";
         return 0;
     }
     if (argc - 1 != static_cast<int>(gauge::protocol::RegisterCount))
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
         registers[i] = *value;
     }
 
-    gauge::logic::RegisterMap map;
+    gauge::logic::RegisterMap map(family);
     map.DecodeReply(registers);
     const gauge::logic::DisplayTexts& t = map.Texts();
     std::cout << "Model: " << t.Model.toStdString() << '\n'
