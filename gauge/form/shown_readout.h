@@ -18,7 +18,11 @@ struct ShownReadout {
         LastReply = reply;
         Texts = reply.Texts;
     }
-    void BlankCaptions() { Texts = {.Reading = Texts.Reading}; }
+    void BlankCaptions() {
+        logic::DisplayTexts blank;
+        blank.Reading = Texts.Reading;
+        Texts = blank;
+    }
 };
 
 } // namespace gauge::form

@@ -2,7 +2,7 @@
 // A pseudo-terminal pair of the simulator's own: it serves the master end, and a symbolic link
 // names the other end for a client to open as it would open a serial port.
 
-#include "testkit/pty_pair.h"
+#include "quelnet/pseudo_terminal.h"
 
 #include <string>
 
@@ -28,7 +28,7 @@ public:
 private:
     // The pair keeps its slave open, so that the master never sees a hang-up while clients
     // come and go.
-    quelnet::test::PtyPair FPair;
+    quelnet::TPseudoTerminal FPair;
     std::string FLink;
     int FLockFd = -1;
 };
