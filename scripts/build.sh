@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds one build directory: scripts/build.sh DIR [cmake options...]
+# Configures and builds one of the builds CMakePresets.json names: scripts/build.sh PRESET
+# (main, engine, tsan, asan or fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1
-shift
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --preset "$1" >/dev/null
+cmake --build --preset "$1" -j "$(nproc)"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build
+scripts/build.sh main
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the torque meter's"
     echo "window cannot open. Showing the command-line demo instead; run this on a desktop (or"

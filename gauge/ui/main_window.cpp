@@ -239,8 +239,8 @@ void MainWindow::PlaceUnitPanel() {
 
 void MainWindow::Timer1Timer() {
     const MainWindowControls& c = *FControls;
-    const QAbstractItemModel* tests = c.RzDBGrid1->model();
-    const bool anyMeasurement = tests != nullptr && tests->rowCount() > 0;
+    const QAbstractItemModel* measurements = c.RzDBGrid1->model();
+    const bool anyMeasurement = measurements != nullptr && measurements->rowCount() > 0;
     for (QPushButton* button : {c.ViewGraphButton, c.RedrawButton, c.ViewDataButton,
                                 c.StatisticsButton, c.ExportButton, c.DeleteButton})
         button->setEnabled(anyMeasurement);
