@@ -88,9 +88,9 @@ void Measure(storage::MeasurementDatabase& db, qint64 sid, qint64 rows, int runs
                 "%8.1f ms | figures alone %6.2f ms | longest stretch between progress reports "
                 "%5.1f ms | points %5.1f MiB\n",
                 static_cast<long long>(rows), query, read, statistics, longestGap,
-                static_cast<double>(data.x.capacity() + data.Readings.capacity()) * sizeof(double) /
+                static_cast<double>(data.X.capacity() + data.Readings.capacity()) * sizeof(double) /
                     (1024.0 * 1024.0));
-    if (figures.Count != rows || static_cast<qint64>(data.x.size()) != rows)
+    if (figures.Count != rows || static_cast<qint64>(data.X.size()) != rows)
         std::printf("  (counted %lld rows: wrong)\n", static_cast<long long>(figures.Count));
 }
 

@@ -40,7 +40,7 @@ struct YRange {
 
 // The chart points of one sample: x in days, the reading as displayed, the limits of the reply.
 struct LivePoint {
-    double x = 0.0;
+    double X = 0.0;
     double Reading = 0.0;
     double UpperLimit = 0.0;
     double LowerLimit = 0.0;

@@ -53,7 +53,7 @@ void ReadoutHandlers::ReplyDecoded(const logic::Readout& reply) {
     const logic::DisplayTexts& texts = reply.Texts;
     FSession.NoteReply({texts.Unit, texts.UpperLimit, texts.LowerLimit});
     if (const auto point = FSession.TakeSample(texts.Reading, reply.UpperLimit, reply.LowerLimit))
-        FChart.AddSample(point->x, point->Reading, point->UpperLimit, point->LowerLimit);
+        FChart.AddSample(point->X, point->Reading, point->UpperLimit, point->LowerLimit);
 }
 
 } // namespace gauge::form

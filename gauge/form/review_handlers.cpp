@@ -98,7 +98,7 @@ void ReviewHandlers::ShowCountAndUnit(const review::ReviewData& data) {
 void ReviewHandlers::Draw(const review::ReviewData& data) {
     ApplyReviewScale(FChart, data);
     FWindow.ShowChartUnit(data.UnitText());
-    FChart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
+    FChart.DrawMeasurement(data.X, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
 }
 
 void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const {
@@ -106,7 +106,7 @@ void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRect
     chart::CurveChart chart(nullptr, FLocale);
     chart.resize(ReportChartSize);
     ApplyReviewScale(chart, data);
-    chart.DrawMeasurement(data.x, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
+    chart.DrawMeasurement(data.X, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
     chart.PrintTo(painter, area);
 }
 

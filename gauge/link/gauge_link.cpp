@@ -46,10 +46,10 @@ SimulatedGaugeSetup GaugeLink::DefaultSimulatedGauge(protocol::Family family) {
     SimulatedGaugeSetup setup;
     if (family == protocol::Family::Torque) {
         // A KR-30 in N.m.
-        setup.settings = {family, 2, 0, 25.0, 15.0, 1.0, 9.81};
+        setup.Settings = {family, 2, 0, 25.0, 15.0, 1.0, 9.81};
     } else {
         // A KS-50N in N.
-        setup.settings = {family, 8, 0, 40.0, 25.0, 1.0, 9.81};
+        setup.Settings = {family, 8, 0, 40.0, 25.0, 1.0, 9.81};
     }
     return setup;
 }

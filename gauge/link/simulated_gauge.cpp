@@ -9,18 +9,18 @@ namespace {
 // Shown units per base unit at the starting unit: settings are given in the former, the model's
 // force is in the latter.
 double BaseFactor(const sim::Settings& s) {
-    return sim::UnitFactor(s.family, s.unitIndex, s.gravity);
+    return sim::UnitFactor(s.Family, s.UnitIndex, s.Gravity);
 }
 
 } // namespace
 
 SimulatedGauge::SimulatedGauge(const SimulatedGaugeSetup& setup)
-    : FModel(setup.settings),
-      FWaveform(setup.settings.upperLimit / BaseFactor(setup.settings),
-                0.003 * setup.settings.upperLimit / BaseFactor(setup.settings), setup.seed),
+    : FModel(setup.Settings),
+      FWaveform(setup.Settings.UpperLimit / BaseFactor(setup.Settings),
+                0.003 * setup.Settings.UpperLimit / BaseFactor(setup.Settings), setup.Seed),
       FStart(std::chrono::steady_clock::now()) {
-    if (setup.fixedReading) {
-        FFixedForce = *setup.fixedReading / BaseFactor(setup.settings);
+    if (setup.FixedReading) {
+        FFixedForce = *setup.FixedReading / BaseFactor(setup.Settings);
     }
     FConnection.SetConnectionMode(quelnet::cmServer);
     FConnection.SetBaudRate(quelnet::br9600);

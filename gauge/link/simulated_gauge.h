@@ -20,10 +20,10 @@
 namespace gauge::link {
 
 struct SimulatedGaugeSetup {
-    sim::Settings settings;
-    // In the unit of settings.unitIndex. Without it the reading follows pushes and releases.
-    std::optional<double> fixedReading;
-    std::uint32_t seed = 1;
+    sim::Settings Settings;
+    // In the unit of Settings.UnitIndex. Without it the reading follows pushes and releases.
+    std::optional<double> FixedReading;
+    std::uint32_t Seed = 1;
 };
 
 class SimulatedGauge {

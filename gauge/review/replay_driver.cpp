@@ -32,12 +32,12 @@ void ReplayDriver::Step() {
     if (!FData)
         return; // a tick already on its way when the replay ended
     const ReviewData& data = *FData;
-    if (FNext >= static_cast<qint64>(data.x.size())) {
+    if (FNext >= static_cast<qint64>(data.X.size())) {
         Finish(true);
         return;
     }
     const auto row = static_cast<std::size_t>(FNext++);
-    emit rowReady(data.x[row], data.Readings[row], data.Header.UpperLimit, data.Header.LowerLimit);
+    emit rowReady(data.X[row], data.Readings[row], data.Header.UpperLimit, data.Header.LowerLimit);
 }
 
 void ReplayDriver::Finish(bool completed) {

@@ -23,17 +23,17 @@ ReviewData ReadReviewData(const storage::MeasurementDatabase& database, qint64 S
     ReviewData data;
     data.Header = *header;
     const qint64 total = database.SampleCount(SID);
-    data.x.reserve(static_cast<std::size_t>(total));
+    data.X.reserve(static_cast<std::size_t>(total));
     data.Readings.reserve(static_cast<std::size_t>(total));
     stats::StatisticsAccumulator statistics(header->UpperLimit, header->LowerLimit);
     const numbers::Reader number(locale);
 
     database.ForEachSample(SID, [&](const storage::SampleRow& row) {
-        const auto position = static_cast<qint64>(data.x.size());
+        const auto position = static_cast<qint64>(data.X.size());
         const std::optional<double> seconds = number(row.Time);
         if (!seconds)
             ++data.BadTimeCount;
-        data.x.push_back(
+        data.X.push_back(
             seconds.value_or(static_cast<double>(position) * time_base::SampleIntervalSeconds) /
             time_base::SecondsPerDay);
 
@@ -46,12 +46,12 @@ ReviewData ReadReviewData(const storage::MeasurementDatabase& database, qint64 S
         return true;
     });
     if (progress)
-        progress(static_cast<qint64>(data.x.size()), static_cast<qint64>(data.x.size()));
+        progress(static_cast<qint64>(data.X.size()), static_cast<qint64>(data.X.size()));
 
     data.Statistics = statistics.Result();
     data.Texts = stats::MakeStatisticsTexts(header->Unit, header->UpperLimit, header->LowerLimit,
                                             data.Statistics, locale);
-    data.Scale = ReviewScaleOf(header->UpperLimit, header->LowerLimit, data.x, data.Readings);
+    data.Scale = ReviewScaleOf(header->UpperLimit, header->LowerLimit, data.X, data.Readings);
     return data;
 }
 

@@ -25,7 +25,7 @@ struct ReviewData {
     storage::MeasurementHeader Header;
     // One entry per row, in PID order: x in days from the row's stored elapsed time, and the
     // reading (0 where the stored text is no number, as it has always been drawn).
-    std::vector<double> x;
+    std::vector<double> X;
     std::vector<double> Readings;
     // Rows whose stored elapsed time is no number: placed by their position, 0.2 s apart.
     qint64 BadTimeCount = 0;

@@ -50,12 +50,12 @@ std::uint16_t NextUnitIndex(std::uint16_t unitIndex) {
 }
 
 GaugeModel::GaugeModel(const Settings& settings)
-    : FFamily(settings.family), FCapacityIndex(settings.capacityIndex),
-      FUnitIndex(settings.unitIndex), FGravity(settings.gravity) {
+    : FFamily(settings.Family), FCapacityIndex(settings.CapacityIndex),
+      FUnitIndex(settings.UnitIndex), FGravity(settings.Gravity) {
     const double factor = UnitFactor(FFamily, FUnitIndex, FGravity);
-    FUpperLimit = settings.upperLimit / factor;
-    FLowerLimit = settings.lowerLimit / factor;
-    FMinPeakHold = settings.minPeakHold / factor;
+    FUpperLimit = settings.UpperLimit / factor;
+    FLowerLimit = settings.LowerLimit / factor;
+    FMinPeakHold = settings.MinPeakHold / factor;
 }
 
 double GaugeModel::Shown(double baseValue) const {

@@ -15,15 +15,15 @@ using gauge::protocol::Registers;
 
 using gauge::protocol::Family;
 
-// Values are in the unit of unitIndex.
+// Values are in the unit of UnitIndex.
 struct Settings {
-    Family family = Family::Torque;
-    std::uint16_t capacityIndex = 2;
-    std::uint16_t unitIndex = 0;
-    double upperLimit = 25.0;
-    double lowerLimit = 15.0;
-    double minPeakHold = 1.0;
-    double gravity = 9.81;
+    protocol::Family Family = protocol::Family::Torque;
+    std::uint16_t CapacityIndex = 2;
+    std::uint16_t UnitIndex = 0;
+    double UpperLimit = 25.0;
+    double LowerLimit = 15.0;
+    double MinPeakHold = 1.0;
+    double Gravity = 9.81;
 };
 
 // How many units of `unitIndex` make one base unit. Index 1 has no unit text on the gauge and

@@ -28,9 +28,9 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments,
         process.kill();
         return run;
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
@@ -40,8 +40,8 @@ ProgramRun RunPython(const QString& code, const QStringList& arguments) {
 
 QString Python(const QString& code, const QStringList& arguments) {
     const ProgramRun run = RunPython(code, arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return run.out.trimmed();
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    return run.Out.trimmed();
 }
 
 QString PythonSqlite(const QString& path, const QString& code) {
@@ -53,8 +53,8 @@ QString PythonSqlite(const QString& path, const QString& code) {
 QString Sqlite3(const QString& path, const QString& sql) {
     const ProgramRun run =
         RunProgram(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path}, sql.toUtf8());
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    return run.out.trimmed();
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    return run.Out.trimmed();
 }
 
 } // namespace gauge::testing

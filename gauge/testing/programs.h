@@ -13,9 +13,9 @@ namespace gauge::testing {
 QString PythonProgram();
 
 struct ProgramRun {
-    int exitCode = -1; // -1 when it crashed or did not finish
-    QString out;
-    QString err;
+    int ExitCode = -1; // -1 when it crashed or did not finish
+    QString Out;
+    QString Err;
 };
 
 // Runs a program to its end, with `input` on its standard input, under a UTF-8 locale (and

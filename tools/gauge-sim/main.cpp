@@ -77,8 +77,8 @@ int Run(const SimOptions& o) {
 
     gauge::sim::GaugeModel model(o.gauge);
     const double baseFactor =
-        gauge::sim::UnitFactor(o.gauge.family, o.gauge.unitIndex, o.gauge.gravity);
-    const double scale = o.gauge.upperLimit / baseFactor;
+        gauge::sim::UnitFactor(o.gauge.Family, o.gauge.UnitIndex, o.gauge.Gravity);
+    const double scale = o.gauge.UpperLimit / baseFactor;
     const gauge::sim::PushReleaseWaveform waveform(scale, 0.003 * scale, o.seed);
     const auto start = std::chrono::steady_clock::now();
     std::function<double()> force = [&] {
@@ -100,9 +100,9 @@ int Run(const SimOptions& o) {
         std::fprintf(stderr, "gauge-sim: %s\n", e.what());
         return ExitUnavailable;
     }
-    Say(std::string("ready: ") + gauge::protocol::FamilyName(o.gauge.family) +
-        " gauge, capacity index " + std::to_string(o.gauge.capacityIndex) + ", unit index " +
-        std::to_string(o.gauge.unitIndex) + ", address " + std::to_string(o.address) + ", " +
+    Say(std::string("ready: ") + gauge::protocol::FamilyName(o.gauge.Family) +
+        " gauge, capacity index " + std::to_string(o.gauge.CapacityIndex) + ", unit index " +
+        std::to_string(o.gauge.UnitIndex) + ", address " + std::to_string(o.address) + ", " +
         LineText(o) + ", on " + (pty ? o.ptyLink + " -> " + pty->FarEnd() : o.port) +
         (o.reading ? ", fixed reading" : ", live reading"));
     while (stopRequested == 0) {

@@ -103,23 +103,23 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
             if (value != "torque" && value != "spring") {
                 throw std::invalid_argument("--variant takes torque or spring");
             }
-            o.gauge.family = value == "torque" ? gauge::protocol::Family::Torque
+            o.gauge.Family = value == "torque" ? gauge::protocol::Family::Torque
                                                : gauge::protocol::Family::Spring;
         } else if (name == "--capacity") {
-            o.gauge.capacityIndex = static_cast<std::uint16_t>(
+            o.gauge.CapacityIndex = static_cast<std::uint16_t>(
                 Whole(name, value, 0, gauge::protocol::CapacityIndexCount - 1));
         } else if (name == "--unit") {
-            o.gauge.unitIndex = static_cast<std::uint16_t>(
+            o.gauge.UnitIndex = static_cast<std::uint16_t>(
                 Whole(name, value, 0, gauge::protocol::UnitIndexCount - 1));
         } else if (name == "--upper") {
-            o.gauge.upperLimit = Real(name, value);
+            o.gauge.UpperLimit = Real(name, value);
         } else if (name == "--lower") {
-            o.gauge.lowerLimit = Real(name, value);
+            o.gauge.LowerLimit = Real(name, value);
         } else if (name == "--min-peak") {
-            o.gauge.minPeakHold = Real(name, value);
+            o.gauge.MinPeakHold = Real(name, value);
         } else if (name == "--gravity") {
-            o.gauge.gravity = Real(name, value);
-            if (o.gauge.gravity <= 0) {
+            o.gauge.Gravity = Real(name, value);
+            if (o.gauge.Gravity <= 0) {
                 throw std::invalid_argument("--gravity must be above 0");
             }
         } else if (name == "--reading") {
@@ -133,7 +133,7 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.port.empty() == o.ptyLink.empty()) {
         throw std::invalid_argument("give either --port NAME or --pty LINK");
     }
-    if (o.gauge.lowerLimit > o.gauge.upperLimit) {
+    if (o.gauge.LowerLimit > o.gauge.UpperLimit) {
         throw std::invalid_argument("--lower must not be above --upper");
     }
     return o;

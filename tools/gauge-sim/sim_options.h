@@ -21,7 +21,7 @@ struct SimOptions {
     quelnet::TStopBits stopBits = quelnet::sb1;
     quelnet::TFrameEnd frameEnd = quelnet::feSilence;
     gauge::sim::Settings gauge;
-    std::optional<double> reading; // a fixed reading, in the unit of gauge.unitIndex
+    std::optional<double> reading; // a fixed reading, in the unit of gauge.UnitIndex
     std::uint32_t seed = 1;
     bool help = false;
 };

@@ -108,7 +108,7 @@ TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
         EXPECT_EQ(point->UpperLimit, 25.5);
         EXPECT_EQ(point->LowerLimit, -3.0);
         texts << text;
-        xs.push_back(point->x);
+        xs.push_back(point->X);
     };
     for (int k = 1; k <= 5; ++k)
         take(QString::number(k * 1.25, 'f', 2));
@@ -134,7 +134,7 @@ TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
     StartMeasurement();
     EXPECT_EQ(FSession.SampleCount(), 0);
     EXPECT_EQ(FSession.AxisClock(), 0.0);
-    EXPECT_EQ(FSession.TakeSample(QStringLiteral("1.00"), 25, 15)->x, 0.0);
+    EXPECT_EQ(FSession.TakeSample(QStringLiteral("1.00"), 25, 15)->X, 0.0);
 }
 
 // The unit and limits saved are those shown at saving; where a label is blank (the window went

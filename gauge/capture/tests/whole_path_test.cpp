@@ -35,7 +35,7 @@ public:
         const auto point =
             FSession.TakeSample(FMap.Texts().Reading, FMap.UpperLimit(), FMap.LowerLimit());
         if (point) {
-            EXPECT_EQ(point->x, 0.2 * static_cast<double>(FTexts.size()) / 86400.0);
+            EXPECT_EQ(point->X, 0.2 * static_cast<double>(FTexts.size()) / 86400.0);
             EXPECT_EQ(point->Reading, numbers::ParseDisplay(FMap.Texts().Reading, C));
             EXPECT_EQ(point->UpperLimit, FMap.UpperLimit());
             EXPECT_EQ(point->LowerLimit, FMap.LowerLimit());

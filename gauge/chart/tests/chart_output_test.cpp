@@ -58,8 +58,8 @@ TEST_F(ChartOutput, WritesAProgressiveJpegOfTheChartsSizeThatAnotherReaderOpens)
             "print(im.format, im.size[0], im.size[1], im.mode,\n"
             "      int(bool(im.info.get('progressive') or im.info.get('progression'))))\n"),
         QStringList{path});
-    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
-    EXPECT_EQ(read.out.trimmed(),
+    ASSERT_EQ(read.ExitCode, 0) << read.Err.toStdString();
+    EXPECT_EQ(read.Out.trimmed(),
               QStringLiteral("JPEG %1 %2 RGB 1").arg(chart.width()).arg(chart.height()));
     EXPECT_TRUE(chart.ErrorText().isEmpty());
 }
@@ -96,18 +96,18 @@ TEST_F(ChartOutput, PrintsWhatTheChartShowsOnAPage) {
 
     // The page carries the chart's texts: the time labels and the legend.
     const auto text = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
-    EXPECT_TRUE(text.out.contains(QStringLiteral("00:02:00"))) << text.err.toStdString();
-    EXPECT_TRUE(text.out.contains(QStringLiteral("Track")));
-    EXPECT_TRUE(text.out.contains(QStringLiteral("Down limit")));
-    EXPECT_FALSE(text.out.contains(chart.HoverText())); // the readout stays on screen
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("00:02:00"))) << text.Err.toStdString();
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("Track")));
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("Down limit")));
+    EXPECT_FALSE(text.Out.contains(chart.HoverText())); // the readout stays on screen
 
     // Rasterised by poppler, the page is not blank: the dark plot covers a good part of it,
     // inside the margins.
     const auto png = RunProgram(QStringLiteral("pdftoppm"),
                                 {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
                                  QStringLiteral("-singlefile"), pdf, Path("page")});
-    ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
+    ASSERT_EQ(png.ExitCode, 0) << png.Err.toStdString();
     const auto look = RunPython(
         QStringLiteral(
             "import sys\n"
@@ -118,9 +118,9 @@ TEST_F(ChartOutput, PrintsWhatTheChartShowsOnAPage) {
             "box = im.point(lambda p: 255 if p < 128 else 0).getbbox()\n"
             "print(round(dark / (w * h), 3), round(box[0] / w, 3), round(box[1] / h, 3))\n"),
         {Path("page.png")});
-    ASSERT_EQ(look.exitCode, 0) << look.err.toStdString();
-    const QStringList figures = look.out.trimmed().split(QLatin1Char(' '));
-    ASSERT_EQ(figures.size(), 3) << look.err.toStdString();
+    ASSERT_EQ(look.ExitCode, 0) << look.Err.toStdString();
+    const QStringList figures = look.Out.trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(figures.size(), 3) << look.Err.toStdString();
     EXPECT_GT(figures[0].toDouble(), 0.1);  // share of dark pixels
     EXPECT_GT(figures[1].toDouble(), 0.08); // left margin (1 inch of 8.3 or 8.5)
     EXPECT_GT(figures[2].toDouble(), 0.06); // top margin (1 inch of 11 or 11.7)

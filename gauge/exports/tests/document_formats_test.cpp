@@ -18,8 +18,8 @@ using testing::StoredMeasurement;
 QStringList PdfPages(const QString& path) {
     const testing::ProgramRun run = RunProgram(
         QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QStringList pages = run.out.split(QLatin1Char('\f'));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QStringList pages = run.Out.split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;

@@ -200,12 +200,12 @@ TEST(XmlExport, IsWellFormedWithTheTextsIntact) {
 
     const testing::ProgramRun check =
         RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_EQ(check.ExitCode, 0) << check.Err.toStdString();
     auto xpath = [&](const QString& expression) {
         const testing::ProgramRun run =
             RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, path});
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        return run.out.endsWith(QLatin1Char('\n')) ? run.out.chopped(1) : run.out;
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        return run.Out.endsWith(QLatin1Char('\n')) ? run.Out.chopped(1) : run.Out;
     };
     EXPECT_EQ(xpath(QStringLiteral("string(/export/@title)")), test.Name);
     EXPECT_EQ(xpath(QStringLiteral("string(/export/header/line[1])")), test.Batch);

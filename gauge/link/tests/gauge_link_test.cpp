@@ -52,48 +52,48 @@ class OnlineAnyFamilyTest : public OnlineTest {};
 
 TEST_P(OnlineFamilyTest, ShowsTheGaugesValuesWithTheFamilysDecimalPlaces) {
     const TestGauge& f = Gauge();
-    const int places = f.places[0];
+    const int places = f.Places[0];
     EXPECT_TRUE(link.Map().Texts().Reading.isEmpty());
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link, 2));
 
     const logic::DisplayTexts& t = link.Map().Texts();
-    EXPECT_EQ(t.Model, f.model);
-    EXPECT_EQ(t.Unit, f.units[0]);
-    EXPECT_EQ(t.ReadoutUnit, f.units[0]);
+    EXPECT_EQ(t.Model, f.Model);
+    EXPECT_EQ(t.Unit, f.Units[0]);
+    EXPECT_EQ(t.ReadoutUnit, f.Units[0]);
     EXPECT_EQ(t.Reading, Text(12.5, places));
-    EXPECT_EQ(t.UpperLimit, Text(f.settings.upperLimit, places));
-    EXPECT_EQ(t.LowerLimit, Text(f.settings.lowerLimit, places));
+    EXPECT_EQ(t.UpperLimit, Text(f.Settings.UpperLimit, places));
+    EXPECT_EQ(t.LowerLimit, Text(f.Settings.LowerLimit, places));
     EXPECT_EQ(t.MinStored, Text(0.0, places));
-    EXPECT_EQ(t.MinPeakHold, Text(f.settings.minPeakHold, places));
-    EXPECT_EQ(t.Gravity, Text(f.settings.gravity, places));
+    EXPECT_EQ(t.MinPeakHold, Text(f.Settings.MinPeakHold, places));
+    EXPECT_EQ(t.Gravity, Text(f.Settings.Gravity, places));
     EXPECT_EQ(link.Map().Decimals(), places);
-    EXPECT_DOUBLE_EQ(link.Map().UpperLimit(), f.settings.upperLimit);
-    EXPECT_DOUBLE_EQ(link.Map().LowerLimit(), f.settings.lowerLimit);
+    EXPECT_DOUBLE_EQ(link.Map().UpperLimit(), f.Settings.UpperLimit);
+    EXPECT_DOUBLE_EQ(link.Map().LowerLimit(), f.Settings.LowerLimit);
 }
 
 TEST_P(OnlineFamilyTest, MemoUnitAndZeroChangeWhatTheNextPollsShow) {
     const TestGauge& f = Gauge();
-    const double toUnit2 = sim::UnitFactor(f.settings.family, 2, f.settings.gravity);
+    const double toUnit2 = sim::UnitFactor(f.Settings.Family, 2, f.Settings.Gravity);
     ASSERT_NO_FATAL_FAILURE(Connect(12.5));
     ASSERT_TRUE(WaitForReplies(link));
     const logic::DisplayTexts& t = link.Map().Texts();
-    ASSERT_EQ(t.MinStored, Text(0.0, f.places[0]));
+    ASSERT_EQ(t.MinStored, Text(0.0, f.Places[0]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyMemo));
-    EXPECT_EQ(t.MinStored, Text(12.5, f.places[0]));
+    EXPECT_EQ(t.MinStored, Text(12.5, f.Places[0]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyUnit));
-    EXPECT_EQ(t.Unit, f.units[2]);
-    EXPECT_EQ(t.ReadoutUnit, f.units[2]);
-    EXPECT_EQ(link.Map().Decimals(), f.places[2]);
-    EXPECT_EQ(t.Reading, Text(12.5 * toUnit2, f.places[2]));
-    EXPECT_EQ(t.MinStored, Text(12.5 * toUnit2, f.places[2]));
-    EXPECT_EQ(t.UpperLimit, Text(f.settings.upperLimit * toUnit2, f.places[2]));
+    EXPECT_EQ(t.Unit, f.Units[2]);
+    EXPECT_EQ(t.ReadoutUnit, f.Units[2]);
+    EXPECT_EQ(link.Map().Decimals(), f.Places[2]);
+    EXPECT_EQ(t.Reading, Text(12.5 * toUnit2, f.Places[2]));
+    EXPECT_EQ(t.MinStored, Text(12.5 * toUnit2, f.Places[2]));
+    EXPECT_EQ(t.UpperLimit, Text(f.Settings.UpperLimit * toUnit2, f.Places[2]));
 
     ASSERT_TRUE(PressAndSettle(link, KeyZero));
-    EXPECT_EQ(t.Reading, Text(0.0, f.places[2]));
-    EXPECT_EQ(t.MinStored, Text(12.5 * toUnit2, f.places[2]));
+    EXPECT_EQ(t.Reading, Text(0.0, f.Places[2]));
+    EXPECT_EQ(t.MinStored, Text(12.5 * toUnit2, f.Places[2]));
 }
 
 // The live reading pushes and releases every six seconds; with the peak held it never falls,
@@ -112,7 +112,7 @@ TEST_P(OnlineAnyFamilyTest, PeakHoldsTheHighestReading) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() > cycle + 5; }, 3 * WaitMs));
     EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
     // A push reaches at least 0.6 of the upper limit.
-    EXPECT_GT(held.back(), 0.5 * Gauge().settings.upperLimit);
+    EXPECT_GT(held.back(), 0.5 * Gauge().Settings.UpperLimit);
 
     QObject::disconnect(holding);
     ASSERT_TRUE(PressAndSettle(link, KeyPeak));

@@ -49,7 +49,7 @@ TEST_F(LineFaultTest, ATimeoutLeavesTheTextsAndLosesAKeySilently) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return timeouts >= 4; }, WaitMs));
     EXPECT_EQ(decoded.count(), 0);
     EXPECT_EQ(link.Map().Texts().Reading, reading);
-    EXPECT_EQ(link.Map().Texts().Unit, Gauge().units[0]);
+    EXPECT_EQ(link.Map().Texts().Unit, Gauge().Units[0]);
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(lost.count(), 0);
     EXPECT_EQ(displayed, 0);

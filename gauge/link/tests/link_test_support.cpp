@@ -29,17 +29,17 @@ const TestGauge& TestGaugeOf(protocol::Family family) {
 
 GaugeSimProcess::GaugeSimProcess(const TestGauge& gauge, const QString& link,
                                  const QStringList& extra) {
-    const sim::Settings& s = gauge.settings;
+    const sim::Settings& s = gauge.Settings;
     FArguments =
         QStringList{
             QStringLiteral("--pty"),      link,
-            QStringLiteral("--variant"),  QString::fromLatin1(protocol::FamilyName(s.family)),
-            QStringLiteral("--capacity"), QString::number(s.capacityIndex),
-            QStringLiteral("--unit"),     QString::number(s.unitIndex),
-            QStringLiteral("--upper"),    QString::number(s.upperLimit),
-            QStringLiteral("--lower"),    QString::number(s.lowerLimit),
-            QStringLiteral("--min-peak"), QString::number(s.minPeakHold),
-            QStringLiteral("--gravity"),  QString::number(s.gravity)} +
+            QStringLiteral("--variant"),  QString::fromLatin1(protocol::FamilyName(s.Family)),
+            QStringLiteral("--capacity"), QString::number(s.CapacityIndex),
+            QStringLiteral("--unit"),     QString::number(s.UnitIndex),
+            QStringLiteral("--upper"),    QString::number(s.UpperLimit),
+            QStringLiteral("--lower"),    QString::number(s.LowerLimit),
+            QStringLiteral("--min-peak"), QString::number(s.MinPeakHold),
+            QStringLiteral("--gravity"),  QString::number(s.Gravity)} +
         extra;
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -154,8 +154,8 @@ std::unique_ptr<GaugeSimProcess> LinkTest::MakeGaugeSim(std::optional<double> re
 
 link::SimulatedGaugeSetup LinkTest::InAppSetup(std::optional<double> reading) const {
     link::SimulatedGaugeSetup setup;
-    setup.settings = Gauge().settings;
-    setup.fixedReading = reading;
+    setup.Settings = Gauge().Settings;
+    setup.FixedReading = reading;
     return setup;
 }
 

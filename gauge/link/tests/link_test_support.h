@@ -29,11 +29,11 @@ constexpr int WaitMs = 20000;
 
 // The gauge the tests use in a family, and what the window must show for it.
 struct TestGauge {
-    sim::Settings settings;
-    QString model;
-    std::array<QString, 4> units;
+    sim::Settings Settings;
+    QString Model;
+    std::array<QString, 4> Units;
     // Decimal places at the test capacity, by unit index.
-    std::array<int, 4> places;
+    std::array<int, 4> Places;
 };
 const TestGauge& TestGaugeOf(protocol::Family family);
 

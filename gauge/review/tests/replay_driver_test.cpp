@@ -35,7 +35,7 @@ std::shared_ptr<const ReviewData> Readings(int count, double first) {
     data->Header.UpperLimit = 6;
     data->Header.LowerLimit = -4;
     for (int k = 0; k < count; ++k) {
-        data->x.push_back(0.2 * k / 86400.0);
+        data->X.push_back(0.2 * k / 86400.0);
         data->Readings.push_back(first + k);
     }
     return data;
@@ -45,7 +45,7 @@ std::vector<Row> RowsOf(const ReviewData& data, std::size_t count) {
     std::vector<Row> rows;
     for (std::size_t k = 0; k < count; ++k)
         rows.push_back(
-            {data.x[k], data.Readings[k], data.Header.UpperLimit, data.Header.LowerLimit});
+            {data.X[k], data.Readings[k], data.Header.UpperLimit, data.Header.LowerLimit});
     return rows;
 }
 

@@ -106,7 +106,7 @@ TEST_F(ReviewDataTest, DecimalCommaLocaleReadsAndShowsCommas) {
                                 "('0,4', '1,125')], rows"));
     const ReviewData data = ReadReviewData(database, 1, De);
     EXPECT_EQ(data.Readings, (std::vector<double>{12.5, -3.25, 1.125}));
-    EXPECT_DOUBLE_EQ(data.x[2], 0.4 * Seconds);
+    EXPECT_DOUBLE_EQ(data.X[2], 0.4 * Seconds);
     const stats::StatisticsTexts& t = data.Texts;
     EXPECT_EQ((QStringList{t.UpperLimit, t.LowerLimit, t.Max, t.Min, t.Average, t.AboveUpper,
                            t.BelowLower}),
@@ -121,11 +121,11 @@ TEST_F(ReviewDataTest, HundredRowsSpanTheirRecordedDurationAndScaleFromTheWholeU
     SaveReadings(database, 1, 10.6, 2.5, reading, {}, QStringLiteral("kgf.cm"));
 
     const ReviewData data = ReadReviewData(database, 1, C);
-    ASSERT_EQ(data.x.size(), 100u);
-    EXPECT_EQ(data.x.front(), 0.0);
-    EXPECT_NEAR(data.x.back(), 19.8 * Seconds, 1e-6 * Seconds);
+    ASSERT_EQ(data.X.size(), 100u);
+    EXPECT_EQ(data.X.front(), 0.0);
+    EXPECT_NEAR(data.X.back(), 19.8 * Seconds, 1e-6 * Seconds);
     EXPECT_DOUBLE_EQ(data.Scale.XMin, 0.0);
-    EXPECT_DOUBLE_EQ(data.Scale.XSpan, data.x.back());
+    EXPECT_DOUBLE_EQ(data.Scale.XSpan, data.X.back());
     EXPECT_DOUBLE_EQ(data.Scale.YMin, -13.2);
     EXPECT_DOUBLE_EQ(data.Scale.YSpan, 26.4);
     // The limit lines stay at the stored limits.
@@ -141,9 +141,9 @@ TEST_F(ReviewDataTest, RowsLieAtTheirOwnStoredElapsedTimes) {
     storage::MeasurementDatabase database(Path(), C);
     SaveReadings(database, 1, 5, 1, {"1", "2", "3", "4"}, {0.0f, 0.2f, 0.4f, 1.0f});
     const ReviewData data = ReadReviewData(database, 1, C);
-    ASSERT_EQ(data.x.size(), 4u);
-    EXPECT_DOUBLE_EQ(data.x[1], 0.2 * Seconds);
-    EXPECT_DOUBLE_EQ(data.x[3], 1.0 * Seconds);
+    ASSERT_EQ(data.X.size(), 4u);
+    EXPECT_DOUBLE_EQ(data.X[1], 0.2 * Seconds);
+    EXPECT_DOUBLE_EQ(data.X[3], 1.0 * Seconds);
     EXPECT_DOUBLE_EQ(data.Scale.XSpan, 1.0 * Seconds);
     EXPECT_EQ(data.BadTimeCount, 0);
 }
@@ -161,10 +161,10 @@ TEST_F(ReviewDataTest, OneRowAndNoRowsStillGiveAnAxis) {
     SaveReadings(database, 1, 5, 1, {"2"});
     SaveReadings(database, 2, 5, 1, {});
     const ReviewData oneRow = ReadReviewData(database, 1, C);
-    EXPECT_EQ(oneRow.x, (std::vector<double>{0.0}));
+    EXPECT_EQ(oneRow.X, (std::vector<double>{0.0}));
     EXPECT_DOUBLE_EQ(oneRow.Scale.XSpan, 0.2 * Seconds);
     const ReviewData empty = ReadReviewData(database, 2, C);
-    EXPECT_TRUE(empty.x.empty());
+    EXPECT_TRUE(empty.X.empty());
     EXPECT_TRUE(empty.Readings.empty());
     EXPECT_DOUBLE_EQ(empty.Scale.XSpan, 1.0 / 144.0);
     EXPECT_DOUBLE_EQ(empty.Scale.YMin, -6.0);
@@ -182,8 +182,8 @@ TEST_F(ReviewDataTest, MoreThan65535RowsAreReadAndCountedWhole) {
     std::vector<std::pair<qint64, qint64>> reports;
     const ReviewData data = ReadReviewData(
         database, 1, C, [&](qint64 read, qint64 total) { reports.emplace_back(read, total); });
-    ASSERT_EQ(data.x.size(), static_cast<std::size_t>(rowCount));
-    EXPECT_NEAR(data.x.back(), 0.2 * (rowCount - 1) * Seconds, 0.01 * Seconds);
+    ASSERT_EQ(data.X.size(), static_cast<std::size_t>(rowCount));
+    EXPECT_NEAR(data.X.back(), 0.2 * (rowCount - 1) * Seconds, 0.01 * Seconds);
     EXPECT_EQ(data.Readings.back(), -9.5);
     EXPECT_EQ(data.Texts.Count, QStringLiteral("70001"));
     EXPECT_EQ(data.Texts.Max, QStringLiteral("9.5"));
@@ -209,9 +209,9 @@ db.executemany("INSERT INTO 测试数据 (SID, PID, 测试时间, 测试数据) 
     const ReviewData data = ReadReviewData(database, 12, C);
     EXPECT_EQ(data.UnitText(), QStringLiteral("lbf"));
     EXPECT_EQ(data.Readings, (std::vector<double>{5.0, -7.0, 3.0, 0.0}));
-    ASSERT_EQ(data.x.size(), 4u);
-    EXPECT_DOUBLE_EQ(data.x[2], 0.4 * Seconds);
-    EXPECT_DOUBLE_EQ(data.x[3], 0.6 * Seconds); // no readable time: its position, 0.2 s apart
+    ASSERT_EQ(data.X.size(), 4u);
+    EXPECT_DOUBLE_EQ(data.X[2], 0.4 * Seconds);
+    EXPECT_DOUBLE_EQ(data.X[3], 0.6 * Seconds); // no readable time: its position, 0.2 s apart
     EXPECT_EQ(data.BadTimeCount, 1);
     EXPECT_EQ(data.Statistics.Unreadable, 1);
     const stats::StatisticsTexts& t = data.Texts;

@@ -11,13 +11,13 @@ using namespace gauge::protocol;
 
 Settings Torque() {
     Settings s;
-    s.family = Family::Torque;
-    s.capacityIndex = 7;
-    s.unitIndex = 0;
-    s.upperLimit = 20.0;
-    s.lowerLimit = -20.0;
-    s.minPeakHold = 0.5;
-    s.gravity = 9.8;
+    s.Family = Family::Torque;
+    s.CapacityIndex = 7;
+    s.UnitIndex = 0;
+    s.UpperLimit = 20.0;
+    s.LowerLimit = -20.0;
+    s.MinPeakHold = 0.5;
+    s.Gravity = 9.8;
     return s;
 }
 
@@ -42,7 +42,7 @@ TEST(GaugeModel, PublishesTheMapHighWordFirst) {
 TEST(GaugeModel, UnitStepsThroughTheNamedUnitsAndConvertsEveryValue) {
     for (const Family family : protocol::Families) {
         Settings s = Torque();
-        s.family = family;
+        s.Family = family;
         GaugeModel model(s);
         model.Sense(10.0);
         const std::vector<std::uint16_t> expected = {2, 3, 0};
@@ -66,7 +66,7 @@ TEST(GaugeModel, UnitStepsThroughTheNamedUnitsAndConvertsEveryValue) {
 
 TEST(GaugeModel, LimitsAreGivenInTheStartingUnit) {
     Settings s = Torque();
-    s.unitIndex = 2;
+    s.UnitIndex = 2;
     GaugeModel model(s);
     model.Sense(1.0);
     const Registers r = model.Publish();

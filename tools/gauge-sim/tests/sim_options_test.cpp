@@ -23,11 +23,11 @@ TEST(SimOptions, TakesTheGaugeAndLineSettings) {
                                        "--lower", "-5.5",      "--reading", "12.5",    "--parity",
                                        "even",    "--address", "0x10",      "--baud",  "19200"});
     EXPECT_EQ(o.port, "ttyUSB0");
-    EXPECT_EQ(o.gauge.family, gauge::protocol::Family::Spring);
-    EXPECT_EQ(o.gauge.capacityIndex, 18);
-    EXPECT_EQ(o.gauge.unitIndex, 3);
-    EXPECT_EQ(o.gauge.upperLimit, 50.0);
-    EXPECT_EQ(o.gauge.lowerLimit, -5.5);
+    EXPECT_EQ(o.gauge.Family, gauge::protocol::Family::Spring);
+    EXPECT_EQ(o.gauge.CapacityIndex, 18);
+    EXPECT_EQ(o.gauge.UnitIndex, 3);
+    EXPECT_EQ(o.gauge.UpperLimit, 50.0);
+    EXPECT_EQ(o.gauge.LowerLimit, -5.5);
     EXPECT_EQ(o.reading, 12.5);
     EXPECT_EQ(o.parity, quelnet::psEven);
     EXPECT_EQ(o.address, 16);
