@@ -1,6 +1,6 @@
 #pragma once
-// The main window's components, by the names the handlers know them by. The window builds
-// them; the code that wires the layers in reaches them here.
+// The main window's components. The window and the builders of its layout hold them; nothing
+// outside gauge/ui reaches them (tests find them by their object names).
 
 class QAction;
 class QComboBox;
