@@ -107,10 +107,13 @@ std::optional<double> Read(QStringView text, const QLocale& locale) {
 QString Fixed(double value, int places, const QLocale& locale) {
     if (!(locale.numberOptions() & QLocale::OmitGroupSeparator))
         return Fixed(value, places, Strict(locale));
-    const QString zero = locale.toString(0.0, 'f', places);
-    if (std::signbit(value) && locale.toString(-value, 'f', places) == zero)
-        return zero;
-    return locale.toString(value, 'f', places);
+    QString text = locale.toString(value, 'f', places);
+    if (std::signbit(value)) {
+        const QString zero = locale.toString(0.0, 'f', places);
+        if (locale.toString(-value, 'f', places) == zero)
+            return zero;
+    }
+    return text;
 }
 
 int ShortestDecimals(double value) {
