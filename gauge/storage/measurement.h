@@ -4,12 +4,13 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <span>
 
 namespace gauge::storage {
 
-// One row of the test list: the New dialog's texts, what the window showed at saving, and the
-// extremes of the captured readings.
+// One row of the test list: the New dialog's texts, the unit fixed at Start, the limits shown
+// at saving, and the extremes of the captured readings (none for a test without samples).
 struct MeasurementHeader {
     qint64 SID = 0;
     QString Name;
@@ -19,8 +20,8 @@ struct MeasurementHeader {
     double UpperLimit = 0.0;
     double LowerLimit = 0.0;
     QString Description;
-    double Max = 0.0;
-    double Min = 0.0;
+    std::optional<double> Max;
+    std::optional<double> Min;
 };
 
 // One stored sample, in the texts it is stored as.
@@ -36,10 +37,21 @@ struct CapturedSamples {
     std::span<const QString> Readings;
 };
 
-// A finished measurement as capture hands it over for saving: its list row and its samples.
+// What a capture counts beside its samples: poll ticks that brought no reply (the gauge silent,
+// the line down, the window offline) and replies whose reading was no number. Each left a gap.
+struct CaptureCounts {
+    qint64 MissedPolls = 0;
+    qint64 UnreadableReadings = 0;
+
+    friend bool operator==(const CaptureCounts&, const CaptureCounts&) = default;
+};
+
+// A finished measurement as capture hands it over for saving: its list row, its samples and
+// its counts.
 struct MeasurementRecord {
     MeasurementHeader Header;
     CapturedSamples Samples;
+    CaptureCounts Counts{};
 };
 
 } // namespace gauge::storage

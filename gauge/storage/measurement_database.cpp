@@ -1,6 +1,7 @@
 #include "measurement_database.h"
 
 #include "numbers/number_text.h"
+#include "schema_migration.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -129,6 +130,7 @@ void MeasurementDatabase::CreateTables() {
             what);
         Run(db, QStringLiteral("CREATE INDEX 测试数据_SID_PID ON 测试数据 (SID, PID)"), what);
     }
+    MigrateSchema(db, SqlDialect::Sqlite());
 }
 
 QString MeasurementDatabase::FilterOf(qint64 SID) {
@@ -162,8 +164,10 @@ std::optional<MeasurementHeader> MeasurementDatabase::ReadHeader(qint64 SID) con
     header.UpperLimit = query.value(5).toDouble();
     header.LowerLimit = query.value(6).toDouble();
     header.Description = query.value(7).toString();
-    header.Max = query.value(8).toDouble();
-    header.Min = query.value(9).toDouble();
+    if (!query.isNull(8))
+        header.Max = query.value(8).toDouble();
+    if (!query.isNull(9))
+        header.Min = query.value(9).toDouble();
     return header;
 }
 
@@ -201,10 +205,24 @@ void MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgre
     list.addBindValue(header.UpperLimit);
     list.addBindValue(header.LowerLimit);
     list.addBindValue(header.Description);
-    list.addBindValue(header.Max);
-    list.addBindValue(header.Min);
+    // A test without samples has no extremes: NULL, as its statistics show none.
+    const auto extreme = [](const std::optional<double>& value) {
+        return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+    };
+    list.addBindValue(extreme(header.Max));
+    list.addBindValue(extreme(header.Min));
     if (!list.exec())
         Fail(what, list.lastError());
+    QSqlQuery counts(db);
+    if (!counts.prepare(QStringLiteral("INSERT INTO %1 (sid, missed_polls, unreadable_readings) "
+                                       "VALUES (?, ?, ?)")
+                            .arg(QString::fromUtf8(MeasurementRecordTable))))
+        Fail(what, counts.lastError());
+    counts.addBindValue(header.SID);
+    counts.addBindValue(record.Counts.MissedPolls);
+    counts.addBindValue(record.Counts.UnreadableReadings);
+    if (!counts.exec())
+        Fail(what, counts.lastError());
     report(0);
 
     QSqlQuery data(db);
@@ -233,6 +251,11 @@ void MeasurementDatabase::Delete(qint64 SID) {
     Transaction transaction(db, what);
     Run(db, QStringLiteral("DELETE FROM 测试数据 WHERE ") + FilterOf(SID), what);
     Run(db, QStringLiteral("DELETE FROM 测试列表 WHERE ") + FilterOf(SID), what);
+    Run(db,
+        QStringLiteral("DELETE FROM %1 WHERE sid=%2")
+            .arg(QString::fromUtf8(MeasurementRecordTable))
+            .arg(SID),
+        what);
     transaction.Commit(what);
 }
 

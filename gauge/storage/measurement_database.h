@@ -1,7 +1,10 @@
 #pragma once
-// "db.mdb": the test list and the samples of every saved test, in SQLite. A file that is
-// missing is created with both tables; one that exists is used as it is.
+// "db.mdb": the test list and the samples of every saved test, in SQLite, and tables of our
+// own beside them (schema_migration.h). A file that is missing is created with both original
+// tables; in one that exists they are used as they are. Either way our tables are brought up
+// to date on opening.
 
+#include "database_error.h"
 #include "measurement.h"
 
 #include <QLocale>
@@ -9,19 +12,12 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace gauge::storage {
 
 inline constexpr char MeasurementListTable[] = "测试列表";
 inline constexpr char SampleTableName[] = "测试数据";
-
-// Any failure of the database, with a message for the operator.
-class DatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Reports the samples written so far: once the list row is written (0), every few thousand
 // samples (a few milliseconds apart, so that the window may process its events in between) and
@@ -57,13 +53,15 @@ public:
     std::optional<MeasurementHeader> ReadHeader(qint64 SID) const;
     qint64 SampleCount(qint64 SID) const;
 
-    // Writes the list row and every sample, numbered 1 to the count, in one transaction: the
+    // Writes the list row (no extremes for a test without samples), every sample, numbered 1
+    // to the count, and the test's counts in a record of our own, in one transaction: the
     // whole test or nothing. Raises DatabaseError, leaving the file as it was. While the save
     // reports progress the transaction is open: whoever reads this database meanwhile (through
     // this object or the models) sees the unfinished test, so the window keeps the operator's
     // hands off (a modal progress dialog) until the save returns.
     void Save(const MeasurementRecord& record, const SaveProgress& progress = {});
-    // Deletes the samples, then the list row. Raises DatabaseError, leaving the file as it was.
+    // Deletes the samples, then the list row, and our records of test SID. Raises DatabaseError,
+    // leaving the file as it was.
     void Delete(qint64 SID);
 
     // Walks the samples of a test in PID order with one query; the walk stops when `visit`

@@ -1,5 +1,6 @@
-// "db.mdb" itself: created when missing, used as it is when present, refused with a clear
-// message when it is something else; the texts stored under the user's locale.
+// "db.mdb" itself: created when missing, used as it is when present (with our own tables added),
+// refused with a clear message when it is something else; the texts stored under the user's
+// locale.
 #include "storage_fixture.h"
 #include "testing/programs.h"
 
@@ -10,16 +11,25 @@ namespace {
 
 using DatabaseFileTest = StorageTest;
 
-TEST_F(DatabaseFileTest, CreatesBothTablesWhenTheFileIsMissing) {
+const QString TablesAndColumns =
+    QStringLiteral("for r in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' "
+                   "ORDER BY name\"): print(r[0], [c[1] for c in db.execute('PRAGMA "
+                   "table_info(' + r[0] + ')')])");
+const QString OurTables =
+    QStringLiteral("gauge_measurement ['record_id', 'sid', 'missed_polls', "
+                   "'unreadable_readings']\ngauge_schema ['version']\nsqlite_sequence ['name', "
+                   "'seq']\n");
+
+TEST_F(DatabaseFileTest, CreatesBothTablesAndOursWhenTheFileIsMissing) {
     Open();
-    EXPECT_EQ(
-        PythonSqlite(Path(), QStringLiteral("for r in db.execute(\"SELECT name FROM "
-                                            "sqlite_master WHERE type='table' ORDER BY "
-                                            "name\"): print(r[0], [c[1] for c in "
-                                            "db.execute('PRAGMA table_info(' + r[0] + ')')])")),
-        QStringLiteral("测试列表 ['SID', '测试名称', '测试批次', '测试时间', '单位', '上限', "
-                       "'下限', '描述', '最大值', '最小值', '规格']\n"
-                       "测试数据 ['SID', 'PID', '测试时间', '测试数据']"));
+    EXPECT_EQ(PythonSqlite(Path(), TablesAndColumns),
+              OurTables + QStringLiteral("测试列表 ['SID', '测试名称', '测试批次', '测试时间', "
+                                         "'单位', '上限', '下限', '描述', '最大值', '最小值', "
+                                         "'规格']\n"
+                                         "测试数据 ['SID', 'PID', '测试时间', '测试数据']"));
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT version FROM "
+                                                  "gauge_schema').fetchall())")),
+              QStringLiteral("(1,)"));
 }
 
 // A file made elsewhere, with its data rows' SID held as text, is read and written as it is:
@@ -41,7 +51,8 @@ INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'
     SaveMeasurements({121}, 3);
     db.Delete(120);
 
-    EXPECT_EQ(Sqlite3(Path(), QStringLiteral(".schema")).remove(QLatin1Char('\n')),
+    EXPECT_EQ(Sqlite3(Path(), QStringLiteral(".schema 测试列表\n.schema 测试数据"))
+                  .remove(QLatin1Char('\n')),
               QString(schema).remove(QLatin1Char('\n')));
     EXPECT_EQ(
         PythonSqlite(Path(),
@@ -53,6 +64,46 @@ INSERT INTO 测试数据 VALUES ('12', 1, '0.0', '2.5'), ('12', 2, '0.2', '-1.0'
                                     "SID=121').fetchone()[0])")),
         QStringLiteral("(12, 'old', 'M8') (121, 'Spring 121', None)\n"
                        "('12', 1, '2.5') ('12', 2, '-1.0')\n3"));
+}
+
+// A file that holds the original tables but not ours gets ours on opening, once: its own rows
+// and schema stay, and a save then keeps the test's counts in our table. A step the file has
+// had is not run again.
+TEST_F(DatabaseFileTest, AnOldFileGetsOurTablesAdded) {
+    const QString original = QStringLiteral(
+        "CREATE TABLE 测试列表 (SID INTEGER, 测试名称 TEXT, 测试批次 TEXT, 测试时间 TEXT, "
+        "单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, 最大值 REAL, 最小值 REAL, 规格 TEXT);\n"
+        "CREATE TABLE 测试数据 (SID INTEGER, PID INTEGER, 测试时间 TEXT, 测试数据 TEXT);");
+    Sqlite3(Path(), original + QStringLiteral(R"(
+INSERT INTO 测试列表 VALUES (7, 'old', 'b', '1/2/03 4:05:06', 'N', 3, 1, 'd', 2.5, -1, NULL);
+INSERT INTO 测试数据 VALUES (7, 1, '0.0', '2.5'), (7, 2, '0.2', '-1.0');
+)"));
+    const QString rows = QStringLiteral(
+        "print(*db.execute('SELECT SID, 测试名称 FROM 测试列表 ORDER BY rowid').fetchall(), "
+        "*db.execute('SELECT * FROM gauge_measurement').fetchall(), "
+        "*db.execute('SELECT * FROM gauge_schema').fetchall())");
+    Open();
+    EXPECT_EQ(PythonSqlite(Path(), TablesAndColumns).left(OurTables.size()), OurTables);
+    EXPECT_EQ(PythonSqlite(Path(), rows), QStringLiteral("(7, 'old') (1,)"));
+    FDb->Save({MadeUpHeader(8), MadeUpSamples(2).View(), {3, 4}});
+    FDb.reset();
+    Open();
+    EXPECT_EQ(PythonSqlite(Path(), rows),
+              QStringLiteral("(7, 'old') (8, 'Spring 8') (1, 8, 3, 4) (1,)"));
+    EXPECT_EQ(Sqlite3(Path(), QStringLiteral(".schema 测试列表\n.schema 测试数据"))
+                  .remove(QLatin1Char('\n')),
+              QString(original).remove(QLatin1Char('\n')));
+
+    // At version 1 already, the first step is not run again, even without its table.
+    QTemporaryDir dir;
+    const QString stepped = dir.filePath(QStringLiteral("db.mdb"));
+    Sqlite3(stepped, original + QStringLiteral("CREATE TABLE gauge_schema (version INTEGER NOT "
+                                               "NULL); INSERT INTO gauge_schema VALUES (1);"));
+    { storage::MeasurementDatabase db(stepped, QLocale(QLocale::C)); }
+    EXPECT_EQ(PythonSqlite(stepped, QStringLiteral("print(db.execute(\"SELECT count(*) FROM "
+                                                   "sqlite_master WHERE name = "
+                                                   "'gauge_measurement'\").fetchone()[0])")),
+              QStringLiteral("0"));
 }
 
 TEST_F(DatabaseFileTest, RefusesWhatIsNoDatabaseWithAClearMessage) {

@@ -26,6 +26,15 @@ TEST_F(ListModelTest, ShowsElevenTitledColumnsInTheOrderOfSaving) {
     EXPECT_EQ(model.data(model.index(1, 5)).toDouble(), 4.25); // Down limit
     EXPECT_EQ(model.data(model.index(1, 6)).toDouble(), 6.5);  // Up limit
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+
+    // A test without samples shows no Max and Min.
+    storage::MeasurementHeader empty = MadeUpHeader(9);
+    empty.Max = empty.Min = std::nullopt;
+    db.Save({empty, {}});
+    model.Refresh();
+    for (const int column : {8, 9})
+        EXPECT_EQ(model.data(model.index(2, column)).toString(), QString()) << column;
+    EXPECT_EQ(model.data(model.index(1, 8)).toString(), QStringLiteral("9.99"));
 }
 
 // The window enables the test-list buttons from rowCount, so it must be whole right after a

@@ -44,14 +44,36 @@ TEST_F(SavingTest, WritesTheListRowAndEverySampleInOrder) {
     EXPECT_EQ(header->Min, -10.0);
 }
 
+// Without samples a test has no extremes: its list row holds NULL there, read back as none.
 TEST_F(SavingTest, ATestWithoutSamplesWritesItsListRowOnly) {
     storage::MeasurementDatabase& db = Open();
-    db.Save({MadeUpHeader(4), {}});
-    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(db.execute('SELECT count(*) FROM 测试列表 "
-                                                  "WHERE SID=4').fetchone()[0], "
+    storage::MeasurementHeader header = MadeUpHeader(4);
+    header.Max = header.Min = std::nullopt;
+    db.Save({header, {}});
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT count(*), 最大值, "
+                                                  "最小值 FROM 测试列表 WHERE SID=4').fetchone(), "
                                                   "db.execute('SELECT count(*) FROM 测试数据')"
                                                   ".fetchone()[0])")),
-              QStringLiteral("1 0"));
+              QStringLiteral("1 None None 0"));
+    const auto read = db.ReadHeader(4);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->Max.has_value());
+    EXPECT_FALSE(read->Min.has_value());
+}
+
+// Each save keeps the test's counts in a record of ours, under an id never given again; a
+// delete takes the test's record with it.
+TEST_F(SavingTest, KeepsTheCountsOfEachTestInOurOwnRecord) {
+    storage::MeasurementDatabase& db = Open();
+    db.Save({MadeUpHeader(1), MadeUpSamples(3).View(), {25, 0}});
+    db.Save({MadeUpHeader(2), MadeUpSamples(3).View(), {0, 10}});
+    db.Delete(2);
+    db.Save({MadeUpHeader(2), {}, {1, 2}});
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT record_id, sid, "
+                                                  "missed_polls, unreadable_readings FROM "
+                                                  "gauge_measurement ORDER BY record_id')"
+                                                  ".fetchall())")),
+              QStringLiteral("(1, 1, 25, 0) (3, 2, 1, 2)"));
 }
 
 // PID numbers every sample: past 65,535 nothing wraps, nothing is dropped, the order holds.
