@@ -24,8 +24,9 @@ GaugeLink::GaugeLink(protocol::Family family, QObject* parent, const QLocale& lo
                const TRegValues& values) { ClientHoldingRegistersRead(info, regCount, values); };
 
     FPollTimer.setTimerType(Qt::PreciseTimer);
-    connect(&FPollTimer, &QTimer::timeout, this, [this] { PollTimerTick(); });
+    connect(&FPollTimer, &QTimer::timeout, this, [this] { PollTick(); });
     connect(&FReopenTimer, &QTimer::timeout, this, [this] { ReopenTimerTick(); });
+    FPollTimer.start(PollIntervalMs);
 }
 
 GaugeLink::~GaugeLink() {
@@ -72,11 +73,9 @@ void GaugeLink::GoOnline(const QString& portText) {
     }
     FPortText = portText.trimmed();
     FOnline = true;
-    FPollTimer.start(PollIntervalMs);
 }
 
 void GaugeLink::GoOffline() {
-    FPollTimer.stop();
     FReopenTimer.stop();
     FOnline = false;
     FConnection.Close();
@@ -91,7 +90,10 @@ void GaugeLink::PressKey(std::uint16_t code) {
     FClient.WriteSingleRegister(protocol::KeyRegister, code);
 }
 
-void GaugeLink::PollTimerTick() {
+void GaugeLink::PollTick() {
+    Guarded([this] { emit pollTicked(); });
+    if (!FOnline || IsReconnecting())
+        return;
     // Each tick queues a read whether or not the last one has finished: the worker serialises
     // them, and a silent gauge costs about 108 ms per read, less than the interval.
     Guarded([this] {
@@ -118,7 +120,6 @@ void GaugeLink::ConnectionLineLost() {
     if (!FOnline || IsReconnecting() || !FConnection.LineLost()) {
         return;
     }
-    FPollTimer.stop();
     // Let the port go at once: a USB adapter plugged in again gets its old name back only
     // when nobody holds the old device open.
     Guarded([this] { FConnection.Close(); });
@@ -139,7 +140,6 @@ void GaugeLink::ReopenTimerTick() {
         return; // still gone; the next tick tries again
     }
     FReopenTimer.stop();
-    FPollTimer.start(PollIntervalMs);
     Guarded([this] { emit lineRestored(); });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The gauge as the window sees it: one QObject that owns the connection `Modbus串口` (FConnection)
-// and the client `Modbus设备` (FClient), polls the gauge's 18 registers every 200 ms while online,
+// and the client `Modbus设备` (FClient), keeps the poll clock (a tick every 200 ms for as long as
+// it lives, online or not: the time base of a test), polls the gauge's 18 registers on each
+// tick while online,
 // decodes each normal reply into the register map, sends the remote keys and reopens a port that
 // went away. It tells the window by signals; nothing the engine raises in its events leaves it.
 //
@@ -35,18 +37,25 @@ public:
     // and stops the simulated gauge before anything else goes.
     ~GaugeLink() override;
 
-    // Opens the port of a port-list text (see DevicePath) and starts polling; the entry
+    // Opens the port of a port-list text (see DevicePath); the next tick polls. The entry
     // "Simulated gauge" first starts the simulated gauge and opens its far end. Going online
     // again first goes offline. A port that cannot be opened raises the engine's
     // quelnet::EQuelnetError "Could not open serial port" and leaves the link offline.
     void GoOnline(const QString& portText);
-    // Stops polling and reopening, closes the connection and stops the simulated gauge.
+    // Stops polling and reopening, closes the connection and stops the simulated gauge. The
+    // poll clock ticks on.
     void GoOffline();
     // From a successful GoOnline to GoOffline, also while the line is lost and being reopened.
     bool IsOnline() const { return FOnline; }
     bool IsReconnecting() const { return FReopenTimer.isActive(); }
     // The port-list text that went online.
     const QString& PortText() const { return FPortText; }
+
+    // One tick of the poll clock: pollTicked, then, while online with the line up, a poll.
+    void PollTick();
+    // Stops the poll clock's timer for good: from then on only PollTick ticks it. For tests
+    // that step the time of a test by hand.
+    void StopPollTimer() { FPollTimer.stop(); }
 
     // Writes a key code to the key register; its outcome is not awaited. While the line is
     // being reopened the key is dropped. Offline it raises the engine's "There is no active
@@ -67,10 +76,12 @@ public:
     quelnet::TModbusClient& Client() { return FClient; }
 
 signals:
+    // On every tick of the poll clock, before its poll goes out.
+    void pollTicked();
     // After each normal reply, with what it decoded (also kept in Map()).
     void replyDecoded(const gauge::logic::Readout& readout);
-    // Once per loss of the line while online; polling stops and the port is reopened every
-    // ReopenIntervalMs until it opens or the link goes offline.
+    // Once per loss of the line while online; the ticks poll no more and the port is reopened
+    // every ReopenIntervalMs until it opens or the link goes offline.
     void lineLost(const QString& message);
     // The lost port has opened again and polling has resumed.
     void lineRestored();
@@ -78,7 +89,6 @@ signals:
     void errorOccurred(const QString& message);
 
 private:
-    void PollTimerTick();
     void ReopenTimerTick();
     void ClientHoldingRegistersRead(const quelnet::TTransactionInfo& info, std::uint16_t regCount,
                                     const quelnet::TRegValues& values);

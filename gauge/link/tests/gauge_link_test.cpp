@@ -125,6 +125,29 @@ TEST_P(OnlineAnyFamilyTest, PeakHoldsTheHighestReading) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fell; }, 3 * WaitMs));
 }
 
+// The poll clock ticks for as long as the link lives, online or not (a test's time goes on
+// offline); each tick polls only while online. A test stops its timer and ticks by hand.
+TEST_F(LinkTest, ThePollClockTicksOnlineOrNotAndPollsOnlyOnline) {
+    link::GaugeLink link{FFamily, nullptr, FLocale};
+    link.StopPollTimer();
+    QSignalSpy ticks(&link, &link::GaugeLink::pollTicked);
+    QSignalSpy replies(&link, &link::GaugeLink::replyDecoded);
+    link.PollTick();
+    EXPECT_EQ(ticks.count(), 1);
+
+    link.SetSimulatedGauge(InAppSetup(12.5));
+    link.GoOnline(QStringLiteral("Simulated gauge"));
+    for (int k = 1; k <= 3; ++k) {
+        link.PollTick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replies.count() == k; }, WaitMs)) << k;
+    }
+    EXPECT_EQ(ticks.count(), 4);
+    link.GoOffline();
+    link.PollTick();
+    EXPECT_EQ(ticks.count(), 5);
+    EXPECT_EQ(replies.count(), 3);
+}
+
 std::string TestName(const ::testing::TestParamInfo<std::tuple<Family, Source>>& info) {
     return std::string(FamilyName(std::get<Family>(info.param))) +
            (std::get<Source>(info.param) == Source::GaugeSim ? "GaugeSim" : "InApp");
