@@ -1,7 +1,7 @@
 // The capture session's figures, through its public calls as the window makes them:
-// - the sample step (converting the LED text, storing the sample, the chart points): median
-//   and 99th percentile per step, and heap allocations per step (the text itself is made by
-//   the display beforehand, as each reply makes a new one);
+// - the sample step (a poll tick, converting the LED text, storing the sample, the chart
+//   points): median and 99th percentile per step, and heap allocations per step (the text
+//   itself is made by the display beforehand, as each reply makes a new one);
 // - resident memory of the process before the session exists, once its buffers are allocated,
 //   and with 1,000,000 samples captured (the buffers only; the chart is measured apart);
 // - saving a test of 65,535 and of 1,000,000 samples into a new "db.mdb": seconds, and the
@@ -72,6 +72,7 @@ StepFigures Capture(capture::CaptureSession& session, qsizetype count, qint64 la
         const QString text = c.toString(static_cast<double>(k % 5000 - 2500) / 100.0, 'f', 2);
         const long before = Allocations.load(std::memory_order_relaxed);
         const auto start = Clock::now();
+        session.Tick();
         const auto point = session.TakeSample(text, 25.0, 15.0);
         const auto end = Clock::now();
         figures.allocations += Allocations.load(std::memory_order_relaxed) - before;

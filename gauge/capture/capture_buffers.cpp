@@ -12,11 +12,11 @@ void CaptureBuffers::Restart() {
     FSampleCount = 0;
 }
 
-void CaptureBuffers::Add(const QString& readingText, double reading) {
+void CaptureBuffers::Add(qint64 tick, const QString& readingText, double reading) {
     if (IsFull())
         throw std::logic_error("the capture buffers are full");
     const auto k = static_cast<std::size_t>(FSampleCount);
-    FSeconds[k] = static_cast<float>(ElapsedSeconds(FSampleCount));
+    FSeconds[k] = static_cast<float>(ElapsedSeconds(tick));
     FReadings[k] = readingText;
     FMax = FSampleCount == 0 ? reading : std::max(FMax, reading);
     FMin = FSampleCount == 0 ? reading : std::min(FMin, reading);

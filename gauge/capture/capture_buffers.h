@@ -1,7 +1,7 @@
 #pragma once
 // The samples of the test being recorded: elapsed time and displayed reading of each sample,
-// in two buffers allocated once for the whole run. Time stamps follow the sample number, 0.2 s
-// apart, whatever the real spacing of the gauge's replies was.
+// in two buffers allocated once for the whole run. A sample's time is that of its poll tick,
+// 0.2 s per tick, so a tick without a sample leaves a gap in the times.
 
 #include "storage/measurement.h"
 #include "time_base/time_base.h"
@@ -21,15 +21,16 @@ public:
 
     // Starts over at sample 1. The entries stay allocated; those beyond the count are stale.
     void Restart();
-    // Stores the next sample: its time stamp, the text the display showed and its value (for
-    // the extremes). The text is shared, not copied. Raises std::logic_error when full.
-    void Add(const QString& readingText, double reading);
+    // Stores the next sample: taken at poll tick `tick` (0 for the first tick of the test), the
+    // text the display showed and its value (for the extremes). The text is shared, not copied.
+    // Raises std::logic_error when full.
+    void Add(qint64 tick, const QString& readingText, double reading);
 
     qsizetype SampleCount() const { return FSampleCount; }
     bool IsFull() const { return FSampleCount == Capacity; }
-    // The elapsed seconds of the sample at `index` (0 for sample 1).
-    static double ElapsedSeconds(qsizetype index) {
-        return time_base::SampleIntervalSeconds * static_cast<double>(index);
+    // The elapsed seconds of poll tick `tick` of a test.
+    static double ElapsedSeconds(qint64 tick) {
+        return time_base::SampleIntervalSeconds * static_cast<double>(tick);
     }
 
     // The extremes of the readings taken, none before the first sample.

@@ -1,6 +1,7 @@
 #include "capture_session.h"
 
 #include "numbers/number_text.h"
+#include "time_base/time_base.h"
 
 namespace gauge::capture {
 namespace {
@@ -49,6 +50,7 @@ std::optional<YRange> CaptureSession::ConfirmNew(const MeasurementTexts& text,
     const double upperLimit = numbers::ParseDisplay(upperLimitText, FLocale);
     FSID = lastSid ? *lastSid + 1 : 1;
     FTexts = text;
+    FUnit.clear();
     SetState(MeasurementState::Prepared);
     return YRange{-1.2 * upperLimit, 2.4 * upperLimit};
 }
@@ -57,6 +59,10 @@ bool CaptureSession::Start() {
     if (!IsAvailable() || !ButtonsFor(FState).Start)
         return false;
     FBuffers.Restart();
+    FUnit = FLastGoodUnit;
+    FTicks = FAnswered = FUnreadable = 0;
+    FLastAnsweredTick = FLastSampleTick = -1;
+    FTailOpen = FInUnreadableRun = false;
     SetState(MeasurementState::Running);
     return true;
 }
@@ -64,16 +70,45 @@ bool CaptureSession::Start() {
 bool CaptureSession::PauseOrContinue() {
     if (!IsAvailable() || !ButtonsFor(FState).Pause)
         return false;
-    SetState(FState == MeasurementState::Paused ? MeasurementState::Continued
-                                                : MeasurementState::Paused);
+    if (FState != MeasurementState::Paused) {
+        FTailOpen = FTicks > 0;
+        SetState(MeasurementState::Paused);
+        return true;
+    }
+    if (!FUnit.isEmpty() && !FLastGoodUnit.isEmpty() && FLastGoodUnit != FUnit) {
+        emit notice(QStringLiteral("The test is recorded in %1, but the gauge shows %2. Set the "
+                                   "gauge back to %1 to continue the test.")
+                        .arg(FUnit, FLastGoodUnit));
+        return false;
+    }
+    SetState(MeasurementState::Continued);
     return true;
 }
 
 bool CaptureSession::Stop() {
     if (!IsAvailable() || !ButtonsFor(FState).Stop)
         return false;
+    if (IsRunning())
+        FTailOpen = FTicks > 0;
     SetState(MeasurementState::Stopped);
     return true;
+}
+
+storage::CaptureCounts CaptureSession::Counts() const {
+    return {FTicks - FAnswered, FUnreadable};
+}
+
+void CaptureSession::Tick() {
+    FTailOpen = false;
+    if (IsRunning())
+        ++FTicks;
+}
+
+bool CaptureSession::AwaitsReply() const {
+    const bool pollOfTheMeasurement =
+        IsRunning() ||
+        (FTailOpen && (FState == MeasurementState::Paused || FState == MeasurementState::Stopped));
+    return pollOfTheMeasurement && FTicks > 0 && FLastAnsweredTick < FTicks - 1;
 }
 
 bool CaptureSession::Cancel() {
@@ -84,21 +119,70 @@ bool CaptureSession::Cancel() {
 }
 
 void CaptureSession::NoteReply(const ShownTexts& shown) {
-    if (!shown.Unit.trimmed().isEmpty())
-        FLastGoodUnit = shown.Unit;
+    if (shown.Unit.trimmed().isEmpty()) {
+        // No unit, so nothing to tell the limits by.
+        return;
+    }
+    FLastGoodUnit = shown.Unit;
+    if (FUnit.isEmpty() && IsRunning())
+        FUnit = shown.Unit;
+    if (!FUnit.isEmpty() && FState != MeasurementState::Idle && shown.Unit != FUnit) {
+        // Limits in another unit are not the test's; the reply is no sample either.
+        if (AwaitsReply()) {
+            ++FAnswered;
+            FLastAnsweredTick = FTicks - 1;
+        }
+        FTailOpen = false;
+        if (IsRunning()) {
+            SetState(MeasurementState::Paused);
+            emit notice(QStringLiteral("The gauge's unit changed from %1 to %2, so the test has "
+                                       "been paused: all its readings are in %1. Set the gauge "
+                                       "back to %1 to continue the test.")
+                            .arg(FUnit, shown.Unit));
+        }
+        return;
+    }
     if (const auto upperLimit = ShownNumber(shown.UpperLimit, FLocale))
         FLastGoodUpperLimit = upperLimit;
     if (const auto lowerLimit = ShownNumber(shown.LowerLimit, FLocale))
         FLastGoodLowerLimit = lowerLimit;
 }
 
+void CaptureSession::TakeUnreadable(const QString& ledText) {
+    ++FUnreadable;
+    if (FInUnreadableRun)
+        return;
+    FInUnreadableRun = true;
+    emit notice(QStringLiteral("The gauge shows a reading that is no number (\"%1\"): such "
+                               "readings are not recorded and leave a gap in the test, which "
+                               "goes on. The saved test counts them.")
+                    .arg(ledText.trimmed()));
+}
+
 std::optional<LivePoint> CaptureSession::TakeSample(const QString& ledText, double upperLimit,
                                                     double lowerLimit) {
-    if (!IsRunning())
+    if (!AwaitsReply())
         return std::nullopt;
-    const double reading = numbers::ParseDisplay(ledText, FLocale);
-    const LivePoint point{AxisClock(), reading, upperLimit, lowerLimit};
-    FBuffers.Add(ledText, reading);
+    const qint64 tick = FTicks - 1;
+    ++FAnswered;
+    FLastAnsweredTick = tick;
+    FTailOpen = false;
+    double reading = 0.0;
+    try {
+        reading = numbers::ParseDisplay(ledText, FLocale);
+    } catch (const numbers::ConversionError&) {
+        TakeUnreadable(ledText);
+        return std::nullopt;
+    }
+    FInUnreadableRun = false;
+    const auto x = [](qint64 t) {
+        return CaptureBuffers::ElapsedSeconds(t) / time_base::SecondsPerDay;
+    };
+    LivePoint point{x(tick), reading, upperLimit, lowerLimit, std::nullopt};
+    if (FLastSampleTick >= 0 && tick > FLastSampleTick + 1)
+        point.GapX = x(tick - 1);
+    FBuffers.Add(tick, ledText, reading);
+    FLastSampleTick = tick;
     if (FBuffers.IsFull()) {
         SetState(MeasurementState::Stopped);
         emit captureFull(
@@ -116,12 +200,15 @@ storage::MeasurementHeader CaptureSession::HeaderFor(const ShownTexts& shown,
     header.Name = FTexts.Name;
     header.Batch = FTexts.Batch;
     header.SavedAt = savedAt;
-    header.Unit = shown.Unit.trimmed().isEmpty() ? FLastGoodUnit : shown.Unit;
-    header.UpperLimit = LimitToSave(shown.UpperLimit, FLastGoodUpperLimit, FLocale);
-    header.LowerLimit = LimitToSave(shown.LowerLimit, FLastGoodLowerLimit, FLocale);
+    const bool shownBlank = shown.Unit.trimmed().isEmpty();
+    header.Unit = !FUnit.isEmpty() ? FUnit : shownBlank ? FLastGoodUnit : shown.Unit;
+    // Limits shown in another unit than the test's do not belong to it.
+    const ShownTexts limits = shownBlank || shown.Unit == header.Unit ? shown : ShownTexts{};
+    header.UpperLimit = LimitToSave(limits.UpperLimit, FLastGoodUpperLimit, FLocale);
+    header.LowerLimit = LimitToSave(limits.LowerLimit, FLastGoodLowerLimit, FLocale);
     header.Description = FTexts.Description;
-    header.Max = FBuffers.Max().value_or(0.0);
-    header.Min = FBuffers.Min().value_or(0.0);
+    header.Max = FBuffers.Max();
+    header.Min = FBuffers.Min();
     return header;
 }
 
@@ -129,7 +216,8 @@ bool CaptureSession::Save(const ShownTexts& shown, const QString& savedAt,
                           const RecordStore& store) {
     if (!IsAvailable() || !ButtonsFor(FState).Save)
         return false;
-    const storage::MeasurementRecord record{HeaderFor(shown, savedAt), FBuffers.Samples()};
+    const storage::MeasurementRecord record{HeaderFor(shown, savedAt), FBuffers.Samples(),
+                                            Counts()};
     FSaving = true;
     emit stateChanged();
     try {

@@ -14,11 +14,11 @@ CaptureButtons ButtonsFor(MeasurementState state) {
     case MeasurementState::Prepared:
         return {newCaption, true, false, pauseCaption, false, false};
     case MeasurementState::Running:
-        return {newCaption, false, true, pauseCaption, true, false};
+        return {newCaption, false, true, pauseCaption, true, false, false};
     case MeasurementState::Paused:
         return {newCaption, false, true, pauseCaption, true, true};
     case MeasurementState::Continued:
-        return {newCaption, false, true, pauseCaption, false, false};
+        return {newCaption, false, true, pauseCaption, false, false, false};
     }
     return {};
 }

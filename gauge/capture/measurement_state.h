@@ -24,6 +24,9 @@ struct CaptureButtons {
     QString PauseCaption; // "Pause" or "Continue"
     bool Stop = false;
     bool Save = false;
+    // The gauge's Unit key, when online: off while samples are taken, so that a test keeps
+    // the unit it started in.
+    bool UnitKey = true;
 
     friend bool operator==(const CaptureButtons&, const CaptureButtons&) = default;
 };

@@ -39,10 +39,12 @@ CaptureHandlers::CaptureHandlers(ui::MainWindow& window, ui::NewMeasurementDialo
     newDialog.SetConfirmHook([this] { RzBitBtn1Click(); });
     connect(&session, &capture::CaptureSession::stateChanged, this,
             [this] { FWindow.ApplyCaptureButtons(FSession.Buttons()); });
-    // Told once the handler that filled the buffers has returned.
-    connect(
-        &session, &capture::CaptureSession::captureFull, this,
-        [&errors](const QString& message) { errors.Show(message); }, Qt::QueuedConnection);
+    // Told once the handler that filled the buffers (or saw the reply) has returned.
+    for (const auto signal :
+         {&capture::CaptureSession::captureFull, &capture::CaptureSession::notice})
+        connect(
+            &session, signal, this, [&errors](const QString& message) { errors.Show(message); },
+            Qt::QueuedConnection);
     window.ApplyCaptureButtons(session.Buttons());
 }
 

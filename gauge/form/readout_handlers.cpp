@@ -4,8 +4,11 @@
 #include "chart/curve_chart.h"
 #include "guarded.h"
 #include "link/gauge_link.h"
+#include "protocol/gauge_protocol.h"
 #include "shown_readout.h"
 #include "ui/main_window.h"
+
+#include <limits>
 
 namespace gauge::form {
 
@@ -20,6 +23,7 @@ ReadoutHandlers::ReadoutHandlers(ui::MainWindow& window, link::GaugeLink& link,
             Guarded(errors, [this] { OfflineClick(); }));
     connect(&window, &ui::MainWindow::keyClicked, this,
             Guarded(errors, [this](quint16 tag) { KeyClick(tag); }));
+    connect(&link, &link::GaugeLink::pollTicked, this, [this] { FSession.Tick(); });
     connect(&link, &link::GaugeLink::replyDecoded, this,
             Guarded(errors, [this](const logic::Readout& reply) { ReplyDecoded(reply); }));
     const auto show = [&errors](const QString& message) { errors.Show(message); };
@@ -44,6 +48,9 @@ void ReadoutHandlers::OfflineClick() {
 }
 
 void ReadoutHandlers::KeyClick(std::uint16_t tag) {
+    // A test keeps the unit it started in.
+    if (tag == protocol::KeyUnit && !FSession.Buttons().UnitKey)
+        return;
     FLink.PressKey(tag);
 }
 
@@ -52,8 +59,13 @@ void ReadoutHandlers::ReplyDecoded(const logic::Readout& reply) {
     FWindow.ShowTexts(reply.Texts);
     const logic::DisplayTexts& texts = reply.Texts;
     FSession.NoteReply({texts.Unit, texts.UpperLimit, texts.LowerLimit});
-    if (const auto point = FSession.TakeSample(texts.Reading, reply.UpperLimit, reply.LowerLimit))
-        FChart.AddSample(point->X, point->Reading, point->UpperLimit, point->LowerLimit);
+    const auto point = FSession.TakeSample(texts.Reading, reply.UpperLimit, reply.LowerLimit);
+    if (!point)
+        return;
+    if (point->GapX)
+        FChart.AddSample(*point->GapX, std::numeric_limits<double>::quiet_NaN(), point->UpperLimit,
+                         point->LowerLimit);
+    FChart.AddSample(point->X, point->Reading, point->UpperLimit, point->LowerLimit);
 }
 
 } // namespace gauge::form

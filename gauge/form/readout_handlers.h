@@ -1,6 +1,6 @@
 #pragma once
-// Online, Offline, the remote keys and the poll's reply: the live readout, and the sample
-// step while a test runs.
+// Online, Offline, the remote keys, the poll clock and the poll's reply: the live readout, and
+// the ticks and the sample step of a test.
 
 #include <QObject>
 #include <QString>
@@ -40,8 +40,10 @@ public:
 
     void OnlineClick(const QString& portText);
     void OfflineClick();
+    // The Unit key is refused while a test takes samples.
     void KeyClick(std::uint16_t tag);
-    // A normal reply has been decoded: the labels show it; while a test runs it is a sample.
+    // A normal reply has been decoded: the labels show it; while a test runs it is a sample,
+    // drawn after a break in the line where ticks brought no sample.
     void ReplyDecoded(const logic::Readout& reply);
 
 private:

@@ -118,10 +118,12 @@ void MainWindow::FormCreate() {
 
 void MainWindow::SetOnlineControls(bool online) {
     const MainWindowControls& c = *FControls;
+    FOnline = online;
     c.OnlineButton->setEnabled(!online);
-    for (QPushButton* switched : {c.OfflineButton, c.SetupKey, c.FlipKey, c.PowerOffKey, c.UnitKey,
-                                  c.MemoKey, c.ViewKey, c.PeakKey, c.ZeroKey})
+    for (QPushButton* switched : {c.OfflineButton, c.SetupKey, c.FlipKey, c.PowerOffKey, c.MemoKey,
+                                  c.ViewKey, c.PeakKey, c.ZeroKey})
         switched->setEnabled(online);
+    c.UnitKey->setEnabled(online && FUnitKeyAllowed);
 }
 
 void MainWindow::ApplyCaptureButtons(const capture::CaptureButtons& states) {
@@ -133,6 +135,8 @@ void MainWindow::ApplyCaptureButtons(const capture::CaptureButtons& states) {
     c.PauseButton->setEnabled(states.Pause);
     c.StopButton->setEnabled(states.Stop);
     c.SaveButton->setEnabled(states.Save);
+    FUnitKeyAllowed = states.UnitKey;
+    c.UnitKey->setEnabled(FOnline && FUnitKeyAllowed);
 }
 
 void MainWindow::BlankCaptions() {

@@ -41,8 +41,8 @@ public:
     // first and is the chart's.
     void FormCreate();
 
-    // Online: Online off, Offline and the eight switched keys on; offline the reverse.
-    // 背光 (RzBitBtn3) is never switched.
+    // Online: Online off, Offline and the eight switched keys on (Unit only where the test
+    // allows it); offline the reverse. 背光 (RzBitBtn3) is never switched.
     void SetOnlineControls(bool online);
     void ApplyCaptureButtons(const capture::CaptureButtons& states);
     // Blanks the eight captions of the readout; the LED display keeps its text.
@@ -118,6 +118,8 @@ private:
     MessageBoxes& FBoxes;
     std::function<void()> FCloseHook;
     QTimer* FTimer1;
+    bool FOnline = false;
+    bool FUnitKeyAllowed = true;
 };
 
 } // namespace gauge::ui

@@ -30,7 +30,11 @@ protected:
         ASSERT_TRUE(FSession.ConfirmNew(Texts, FLocale.toString(25.0, 'f', 2), FDb.LastSid()));
         ASSERT_TRUE(FSession.Start());
     }
-    void Sample(const QString& text) { ASSERT_TRUE(FSession.TakeSample(text, 25.0, 15.0)); }
+    // One poll tick answered with `text`.
+    void Sample(const QString& text) {
+        FSession.Tick();
+        ASSERT_TRUE(FSession.TakeSample(text, 25.0, 15.0));
+    }
     // Save as the window does it: the record goes into the database file.
     bool Save(const ShownTexts& shown, const storage::SaveProgress& progress = {}) {
         return FSession.Save(
@@ -91,54 +95,206 @@ TEST_F(CaptureTest, SidFollowsTheTestList) {
     EXPECT_EQ(FSession.CurrentSid(), 2);
 }
 
-// Sample k lies at 0.2 (k - 1) s on the chart and in the buffers, whatever happens between
-// replies: pauses, a reply that is no number, a new start.
-TEST_F(CaptureTest, TimeStampsFollowTheSampleNumber) {
-    EXPECT_FALSE(FSession.TakeSample(QStringLiteral("1.00"), 25, 15)); // idle
-    ASSERT_TRUE(FSession.ConfirmNew(Texts, QStringLiteral("25.00"), std::nullopt));
-    EXPECT_FALSE(FSession.TakeSample(QStringLiteral("1.00"), 25, 15)); // prepared
-    ASSERT_TRUE(FSession.Start());
-
-    QStringList texts;
-    std::vector<double> xs;
-    const auto take = [&](const QString& text) {
-        const auto point = FSession.TakeSample(text, 25.5, -3.0);
-        ASSERT_TRUE(point);
-        EXPECT_EQ(point->Reading, numbers::ParseDisplay(text, QLocale(QLocale::C)));
-        EXPECT_EQ(point->UpperLimit, 25.5);
-        EXPECT_EQ(point->LowerLimit, -3.0);
-        texts << text;
-        xs.push_back(point->X);
+// A sample lies at 0.2 s per poll tick since Start on the chart and in the buffers: a tick
+// without a reply, or with a reading that is no number, leaves a gap of its own; the ticks of
+// a pause are left out.
+TEST_F(CaptureTest, TimeStampsFollowThePollTicks) {
+    const QLocale c(QLocale::C);
+    const auto reply = [&](const char* text) {
+        return FSession.TakeSample(QString::fromLatin1(text), 25.5, -3.0);
     };
-    for (int k = 1; k <= 5; ++k)
-        take(QString::number(k * 1.25, 'f', 2));
-    ASSERT_TRUE(FSession.PauseOrContinue());
-    for (int k = 0; k < 3; ++k)
-        EXPECT_FALSE(FSession.TakeSample(QStringLiteral("9.99"), 25, 15));
-    ASSERT_TRUE(FSession.PauseOrContinue());
-    take(QStringLiteral("-0.50"));
-    EXPECT_THROW(FSession.TakeSample(QStringLiteral("nan"), 25, 15), numbers::ConversionError);
-    take(QStringLiteral("7.00"));
+    FSession.Tick();
+    EXPECT_FALSE(reply("1.00")); // idle
+    ASSERT_TRUE(FSession.ConfirmNew(Texts, QStringLiteral("25.00"), std::nullopt));
+    FSession.Tick();
+    EXPECT_FALSE(reply("1.00")); // prepared
+    ASSERT_TRUE(FSession.Start());
+    EXPECT_FALSE(reply("1.00")); // answers a poll from before Start
 
-    ASSERT_EQ(FSession.SampleCount(), 7);
+    QSignalSpy notices(&FSession, &CaptureSession::notice);
+    // Each entry: a tick and the replies to its poll; "pause" pauses for five ticks instead,
+    // "continue" continues.
+    struct Step {
+        const char* reply;  // null: no reply to this tick's poll
+        const char* second; // a second reply within the same tick
+    };
+    const std::vector<Step> steps = {
+        {"1.25", nullptr},                       // tick 0
+        {"2.50", "2.75"},                        // tick 1; the second reply is no sample
+        {nullptr, nullptr},                      // tick 2: unanswered
+        {nullptr, nullptr},                      // tick 3: unanswered
+        {"3.75", nullptr},                       // tick 4, after a gap
+        {"nan", nullptr},                        // tick 5: no number
+        {"-inf", nullptr},                       // tick 6: still none, the same run
+        {"5.00", nullptr},                       // tick 7, after a gap
+        {"pause", nullptr},                      // the ticks while paused do not count
+        {"continue", nullptr}, {"nan", nullptr}, // tick 8: a new run of unreadable readings
+        {"6.25", nullptr},                       // tick 9
+    };
+    std::vector<LivePoint> points;
+    for (const Step& step : steps) {
+        if (QByteArray(step.reply) == "pause" || QByteArray(step.reply) == "continue") {
+            ASSERT_TRUE(FSession.PauseOrContinue());
+            for (int k = 0; k < 5 && FSession.State() == MeasurementState::Paused; ++k) {
+                FSession.Tick();
+                EXPECT_FALSE(reply("9.99"));
+            }
+            continue;
+        }
+        FSession.Tick();
+        if (step.reply == nullptr)
+            continue;
+        if (const auto point = reply(step.reply)) {
+            EXPECT_EQ(point->Reading, numbers::ParseDisplay(QString::fromLatin1(step.reply), c));
+            EXPECT_EQ(point->UpperLimit, 25.5);
+            EXPECT_EQ(point->LowerLimit, -3.0);
+            points.push_back(*point);
+        }
+        if (step.second) {
+            EXPECT_FALSE(reply(step.second));
+        }
+    }
+
+    const double day = 86400.0;
+    const std::vector<double> seconds = {0.0, 0.2, 0.8, 1.4, 1.8};
+    const std::vector<std::optional<double>> gaps = {std::nullopt, std::nullopt, 0.6, 1.2, 1.6};
+    const QStringList texts = {"1.25", "2.50", "3.75", "5.00", "6.25"};
+    ASSERT_EQ(points.size(), seconds.size());
+    ASSERT_EQ(FSession.SampleCount(), 5);
     const storage::CapturedSamples samples = FSession.Buffers().Samples();
-    for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_FLOAT_EQ(samples.Seconds[i], static_cast<float>(0.2 * i));
-        EXPECT_DOUBLE_EQ(xs[i], 0.2 * i / 86400.0);
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(samples.Seconds[i], static_cast<float>(seconds[i]));
+        EXPECT_DOUBLE_EQ(points[i].X, seconds[i] / day);
+        EXPECT_EQ(points[i].GapX.has_value(), gaps[i].has_value());
+        if (gaps[i] && points[i].GapX) {
+            EXPECT_DOUBLE_EQ(*points[i].GapX, *gaps[i] / day);
+        }
         EXPECT_EQ(samples.Readings[i], texts[static_cast<int>(i)]);
     }
-    EXPECT_DOUBLE_EQ(FSession.AxisClock(), 1.4 / 86400.0);
+    EXPECT_EQ(FSession.Counts(), (storage::CaptureCounts{2, 3}));
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_TRUE(notices[0][0].toString().contains(QStringLiteral("\"nan\"")));
+
+    // The reply to the last tick before Stop is still the test's; a later one is not.
+    FSession.Tick();
+    ASSERT_TRUE(FSession.PauseOrContinue());
+    ASSERT_TRUE(FSession.Stop());
+    const auto last = reply("7.50");
+    ASSERT_TRUE(last);
+    EXPECT_DOUBLE_EQ(last->X, 2.0 / day);
+    FSession.Tick();
+    EXPECT_FALSE(reply("8.75"));
+    EXPECT_EQ(FSession.SampleCount(), 6);
+    EXPECT_EQ(FSession.Counts(), (storage::CaptureCounts{2, 3}));
 
     // A new test starts over at 0.
     ASSERT_TRUE(FSession.Cancel());
     StartMeasurement();
     EXPECT_EQ(FSession.SampleCount(), 0);
-    EXPECT_EQ(FSession.AxisClock(), 0.0);
-    EXPECT_EQ(FSession.TakeSample(QStringLiteral("1.00"), 25, 15)->X, 0.0);
+    EXPECT_EQ(FSession.Counts(), storage::CaptureCounts{});
+    FSession.Tick();
+    EXPECT_EQ(reply("1.00")->X, 0.0);
 }
 
-// The unit and limits saved are those shown at saving; where a label is blank (the window went
-// offline) or no number, those of the last good reply. The extremes are the samples' own.
+// The counts and the times go into the file: the times as "0.0" texts with their gaps, the
+// counts in our own record of the test.
+TEST_F(CaptureTest, SavesTheGapsAndTheirCounts) {
+    StartMeasurement();
+    Sample(QStringLiteral("1.00"));
+    for (int k = 0; k < 25; ++k) // 5 s without a reply
+        FSession.Tick();
+    Sample(QStringLiteral("2.00"));
+    for (int k = 0; k < 10; ++k) {
+        FSession.Tick();
+        EXPECT_FALSE(FSession.TakeSample(QStringLiteral("nAn"), 25, 15));
+    }
+    Sample(QStringLiteral("3.00"));
+    ASSERT_TRUE(FSession.Stop());
+    ASSERT_TRUE(Save({QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")}));
+    EXPECT_EQ(PythonSqlite(Path(),
+                           QStringLiteral("print(*db.execute('SELECT 测试时间 FROM 测试数据 ORDER "
+                                          "BY PID'))\n"
+                                          "print(*db.execute('SELECT record_id, sid, missed_polls, "
+                                          "unreadable_readings FROM gauge_measurement'))")),
+              QStringLiteral("('0.0',) ('5.2',) ('7.4',)\n(1, 1, 25, 10)"));
+}
+
+// The unit is fixed at Start; a reply in another unit pauses the test with one notice, takes no
+// sample, and Continue is refused, saying why, until the gauge shows the test's unit again.
+TEST_F(CaptureTest, ATestKeepsTheUnitItStartedIn) {
+    const auto noteUnit = [&](const char* unit) {
+        FSession.NoteReply(
+            {QString::fromLatin1(unit), QStringLiteral("25.00"), QStringLiteral("15.00")});
+    };
+    noteUnit("N.m");
+    StartMeasurement();
+    EXPECT_EQ(FSession.Unit(), QStringLiteral("N.m"));
+    EXPECT_FALSE(FSession.Buttons().UnitKey);
+    QSignalSpy notices(&FSession, &CaptureSession::notice);
+    Sample(QStringLiteral("1.00"));
+
+    FSession.Tick();
+    noteUnit("kgf.cm");
+    EXPECT_EQ(FSession.State(), MeasurementState::Paused);
+    EXPECT_FALSE(FSession.TakeSample(QStringLiteral("10.20"), 25, 15));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_TRUE(notices[0][0].toString().contains(QStringLiteral("from N.m to kgf.cm")))
+        << notices[0][0].toString().toStdString();
+    EXPECT_TRUE(FSession.Buttons().UnitKey);
+    for (int k = 0; k < 3; ++k) { // paused: no more notices
+        FSession.Tick();
+        noteUnit("kgf.cm");
+    }
+    EXPECT_EQ(notices.count(), 1);
+
+    EXPECT_FALSE(FSession.PauseOrContinue());
+    EXPECT_EQ(FSession.State(), MeasurementState::Paused);
+    ASSERT_EQ(notices.count(), 2);
+    EXPECT_TRUE(notices[1][0].toString().contains(QStringLiteral("recorded in N.m")));
+
+    noteUnit("N.m");
+    ASSERT_TRUE(FSession.PauseOrContinue());
+    Sample(QStringLiteral("2.00"));
+    ASSERT_TRUE(FSession.PauseOrContinue());
+    noteUnit("lbf.in"); // while paused the gauge may show another unit; the test keeps its own
+    EXPECT_EQ(FSession
+                  .HeaderFor({QStringLiteral("lbf.in"), QStringLiteral("221.27"),
+                              QStringLiteral("132.76")},
+                             QString())
+                  .Unit,
+              QStringLiteral("N.m"));
+    EXPECT_EQ(FSession.Counts(), storage::CaptureCounts{});
+    EXPECT_EQ(notices.count(), 2);
+}
+
+// Started before the first reply, the test takes the unit of the first reply it gets.
+TEST_F(CaptureTest, ATestStartedBeforeAnyReplyTakesTheFirstUnit) {
+    StartMeasurement();
+    EXPECT_TRUE(FSession.Unit().isEmpty());
+    FSession.NoteReply({QStringLiteral("kgf"), QStringLiteral("2.55"), QStringLiteral("1.53")});
+    EXPECT_EQ(FSession.Unit(), QStringLiteral("kgf"));
+    EXPECT_EQ(FSession.State(), MeasurementState::Running);
+}
+
+// A test saved without samples stores no extremes.
+TEST_F(CaptureTest, AnEmptyTestStoresNoExtremes) {
+    StartMeasurement();
+    for (int k = 0; k < 3; ++k)
+        FSession.Tick();
+    ASSERT_TRUE(FSession.Stop());
+    ASSERT_TRUE(Save({QStringLiteral("N"), QStringLiteral("25.00"), QStringLiteral("15.00")}));
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT 最大值, 最小值, "
+                                                  "typeof(最大值) FROM 测试列表').fetchone(), "
+                                                  "*db.execute('SELECT missed_polls FROM "
+                                                  "gauge_measurement').fetchone())")),
+              QStringLiteral("None None null 3"));
+    EXPECT_FALSE(FDb.ReadHeader(1)->Max.has_value());
+}
+
+// The unit saved is the test's; the limits those shown at saving, or, where a label is blank
+// (the window went offline), no number or in another unit, those of the last good reply in the
+// test's unit. The extremes are the samples' own.
 TEST_F(CaptureTest, TheRecordTakesWhatWasShownAtSaving) {
     EXPECT_THROW(FSession.HeaderFor({}, QString()),
                  numbers::ConversionError); // nothing to fall back on
@@ -151,21 +307,18 @@ TEST_F(CaptureTest, TheRecordTakesWhatWasShownAtSaving) {
 
     struct Case {
         ShownTexts shown;
-        const char* unit;
         double upper, lower;
     };
     const Case cases[] = {
-        {{QStringLiteral("lbf"), QStringLiteral("5.62"), QStringLiteral("-3.37")},
-         "lbf",
-         5.62,
-         -3.37},
-        {{}, "kgf", 2.55, 1.53},
-        {{QStringLiteral("N"), QStringLiteral("inf"), QStringLiteral(" ")}, "N", 2.55, 1.53},
+        {{QStringLiteral("kgf"), QStringLiteral("2.60"), QStringLiteral("-1.50")}, 2.6, -1.5},
+        {{}, 2.55, 1.53},
+        {{QStringLiteral("kgf"), QStringLiteral("inf"), QStringLiteral(" ")}, 2.55, 1.53},
+        {{QStringLiteral("lbf"), QStringLiteral("5.62"), QStringLiteral("-3.37")}, 2.55, 1.53},
     };
     for (const Case& c : cases) {
         const storage::MeasurementHeader header =
             FSession.HeaderFor(c.shown, QStringLiteral("now"));
-        EXPECT_EQ(header.Unit, QString::fromLatin1(c.unit));
+        EXPECT_EQ(header.Unit, QStringLiteral("kgf"));
         EXPECT_EQ(header.UpperLimit, c.upper);
         EXPECT_EQ(header.LowerLimit, c.lower);
         EXPECT_EQ(header.Max, 12.0);
@@ -244,6 +397,7 @@ TEST_F(CaptureTest, StopsCleanlyWhenTheBuffersAreFull) {
     EXPECT_EQ(FSession.State(), MeasurementState::Stopped);
     ASSERT_EQ(full.count(), 1);
     EXPECT_TRUE(full.front().front().toString().contains(QStringLiteral("1000000 samples")));
+    FSession.Tick();
     EXPECT_FALSE(FSession.TakeSample(text, 25, 15));
     EXPECT_EQ(full.count(), 1);
 
@@ -270,7 +424,9 @@ TEST_F(GermanCaptureTest, StoresAndConvertsReadingsWithADecimalComma) {
     StartMeasurement();
     for (const char* text : {"1,25", "-3,5", "10,125"})
         Sample(QString::fromLatin1(text));
-    EXPECT_THROW(FSession.TakeSample(QStringLiteral("1.25"), 25, 15), numbers::ConversionError);
+    FSession.Tick();
+    EXPECT_FALSE(FSession.TakeSample(QStringLiteral("1.25"), 25, 15));
+    EXPECT_EQ(FSession.Counts().UnreadableReadings, 1);
     ASSERT_TRUE(FSession.Stop());
     ASSERT_TRUE(Save({QStringLiteral("N"), QStringLiteral("6,50"), QStringLiteral("-2,00")}));
     EXPECT_EQ(Dump(), QStringLiteral("(1, 'Spring', 'B-7', '12.12.26 20:28:50', 'N', 6.5, -2.0, "

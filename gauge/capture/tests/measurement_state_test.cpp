@@ -43,22 +43,27 @@ TEST(MeasurementStateTable, EachStateShowsItsButtons) {
         const char* New;
         bool Start, Pause;
         const char* PauseCaption;
-        bool Stop, Save, Running;
+        bool Stop, Save, UnitKey, Running;
     };
     const Row rows[] = {
-        {S::Idle, "New", false, false, "Pause", false, false, false},
-        {S::Prepared, "Canel", true, false, "Pause", false, false, false},
-        {S::Running, "Canel", false, true, "Pause", true, false, true},
-        {S::Paused, "Canel", false, true, "Continue", true, true, false},
-        {S::Continued, "Canel", false, true, "Pause", false, false, true},
-        {S::Stopped, "Canel", false, false, "Pause", false, true, false},
+        {S::Idle, "New", false, false, "Pause", false, false, true, false},
+        {S::Prepared, "Canel", true, false, "Pause", false, false, true, false},
+        {S::Running, "Canel", false, true, "Pause", true, false, false, true},
+        {S::Paused, "Canel", false, true, "Continue", true, true, true, false},
+        {S::Continued, "Canel", false, true, "Pause", false, false, false, true},
+        {S::Stopped, "Canel", false, false, "Pause", false, true, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.state));
         CaptureSession session(C);
         Reach(session, row.state);
-        const CaptureButtons expected{QString::fromLatin1(row.New),          row.Start, row.Pause,
-                                      QString::fromLatin1(row.PauseCaption), row.Stop,  row.Save};
+        const CaptureButtons expected{QString::fromLatin1(row.New),
+                                      row.Start,
+                                      row.Pause,
+                                      QString::fromLatin1(row.PauseCaption),
+                                      row.Stop,
+                                      row.Save,
+                                      row.UnitKey};
         EXPECT_EQ(session.Buttons(), expected);
         EXPECT_EQ(session.IsRunning(), row.Running);
     }

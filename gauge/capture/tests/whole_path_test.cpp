@@ -1,6 +1,7 @@
 // The whole path of a test without the window: the simulated gauge's registers decoded as this
-// gauge family's display shows them, New, Start, samples, Pause and Continue, a unit changed on
-// the gauge, Stop and Save; then the file as Python's sqlite3 reads it.
+// gauge family's display shows them, New, Start, samples on poll ticks, Pause and Continue, a
+// unit changed on the gauge (which pauses the test until the gauge is back in the test's unit),
+// Stop and Save; then the file as Python's sqlite3 reads it.
 #include "capture/capture_session.h"
 #include "logic/register_map.h"
 #include "numbers/number_text.h"
@@ -26,8 +27,10 @@ public:
                   /*lowerLimit=*/-15.0}),
           FMap(family, C), FSession(C) {}
 
-    // One poll with the sensor at `force`, handled as the window handles a normal reply.
+    // One poll tick answered with the sensor at `force`, handled as the window handles a
+    // normal reply.
     std::optional<LivePoint> Poll(double force) {
+        FSession.Tick();
         FGauge.Sense(force);
         const protocol::Registers registers = FGauge.Publish();
         FMap.DecodeReply(registers);
@@ -35,7 +38,7 @@ public:
         const auto point =
             FSession.TakeSample(FMap.Texts().Reading, FMap.UpperLimit(), FMap.LowerLimit());
         if (point) {
-            EXPECT_EQ(point->X, 0.2 * static_cast<double>(FTexts.size()) / 86400.0);
+            FSeconds.push_back(point->X * 86400.0);
             EXPECT_EQ(point->Reading, numbers::ParseDisplay(FMap.Texts().Reading, C));
             EXPECT_EQ(point->UpperLimit, FMap.UpperLimit());
             EXPECT_EQ(point->LowerLimit, FMap.LowerLimit());
@@ -51,8 +54,9 @@ public:
     sim::GaugeModel FGauge;
     logic::RegisterMap FMap;
     CaptureSession FSession;
-    QStringList FTexts;          // the LED texts of the samples taken
-    std::vector<double> FValues; // and their values
+    QStringList FTexts;           // the LED texts of the samples taken
+    std::vector<double> FValues;  // their values
+    std::vector<double> FSeconds; // and their times
 };
 
 class WholePathTest : public ::testing::TestWithParam<protocol::Family> {};
@@ -85,14 +89,21 @@ TEST_P(WholePathTest, FromNewToSaveAsTheFileShowsIt) {
         ASSERT_TRUE(session.PauseOrContinue());
         ASSERT_TRUE(test.Poll(-4.5));
         test.FGauge.PressKey(protocol::KeyUnit); // the unit and limits change during the test
+        EXPECT_FALSE(test.Poll(2.0));
+        EXPECT_EQ(session.State(), MeasurementState::Paused);
+        EXPECT_FALSE(session.PauseOrContinue());
+        for (int presses = 0; test.Shown().Unit != atStart.Unit && presses < 8; ++presses) {
+            test.FGauge.PressKey(protocol::KeyUnit);
+            EXPECT_FALSE(test.Poll(2.0));
+        }
+        ASSERT_TRUE(session.PauseOrContinue());
         for (const double force : {2.0, 9.5})
             ASSERT_TRUE(test.Poll(force));
         ASSERT_TRUE(session.PauseOrContinue());
         ASSERT_TRUE(session.Stop());
 
         const ShownTexts atSaving = test.Shown();
-        EXPECT_NE(atSaving.Unit, atStart.Unit);
-        EXPECT_NE(atSaving.UpperLimit, atStart.UpperLimit);
+        EXPECT_EQ(atSaving.Unit, atStart.Unit);
         ASSERT_TRUE(
             session.Save(offline ? ShownTexts{} : atSaving,
                          db.SavedAtText(QDateTime(QDate(2026, 12, 12), QTime(20, 28, 50))),
@@ -117,8 +128,15 @@ TEST_P(WholePathTest, FromNewToSaveAsTheFileShowsIt) {
         for (int k = 0; k < test.FTexts.size(); ++k)
             expected << QStringLiteral("1|%1|%2|%3")
                             .arg(k + 1)
-                            .arg(QString::number(0.2 * k, 'f', 1), test.FTexts[k]);
+                            .arg(
+                                QString::number(test.FSeconds[static_cast<std::size_t>(k)], 'f', 1),
+                                test.FTexts[k]);
         EXPECT_EQ(test.FTexts.size(), 8);
+        // The tick whose reply came in another unit is a gap.
+        const std::vector<double> seconds = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0, 1.4, 1.6};
+        ASSERT_EQ(test.FSeconds.size(), seconds.size());
+        for (std::size_t k = 0; k < seconds.size(); ++k)
+            EXPECT_NEAR(test.FSeconds[k], seconds[k], 1e-9);
         EXPECT_EQ(testing::PythonSqlite(path, QStringLiteral("for r in db.execute('SELECT * FROM "
                                                              "测试数据 ORDER BY rowid'): "
                                                              "print(*r, sep='|')")),

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <cmath>
 
 namespace gauge::testing {
 namespace {
@@ -46,7 +47,11 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
     Click("按钮_暂停测试");
     Click("按钮_结束测试");
     const qsizetype samples = form->Session().SampleCount();
-    EXPECT_EQ(form->Chart().Graph(chart::Force)->dataCount(), samples);
+    // A poll missed on a busy machine leaves a gap: a break in the line, not a point.
+    qsizetype drawn = 0;
+    for (const QCPGraphData& point : *form->Chart().Graph(chart::Force)->data())
+        drawn += std::isnan(point.value) ? 0 : 1;
+    EXPECT_EQ(drawn, samples);
 
     Click("按钮_保存测试");
     ASSERT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Save OK！  ")});
@@ -58,10 +63,13 @@ TEST_F(MainFormTest, RecordsATestFromNewToSave) {
         Python(QStringLiteral(
             "print(*db.execute('SELECT SID, 测试名称, 测试批次, 描述 FROM 测试列表').fetchone())")),
         QStringLiteral("1 Spring 5N B-01 弹簧"));
+    // Times on the poll ticks, 0.2 s apart or more.
     EXPECT_EQ(Python(QStringLiteral("r = db.execute('SELECT PID, 测试时间 FROM 测试数据 WHERE "
                                     "SID=1 ORDER BY PID').fetchall()\n"
-                                    "print(len(r), r[0][1], r[1][1], r[-1][0])")),
-              QStringLiteral("%1 0.0 0.2 %1").arg(samples));
+                                    "t = [round(float(x[1]) * 5) for x in r]\n"
+                                    "print(len(r), r[-1][0], t[0] >= 0 and all(b > a for a, b "
+                                    "in zip(t, t[1:])))")),
+              QStringLiteral("%1 %1 True").arg(samples));
 }
 
 } // namespace

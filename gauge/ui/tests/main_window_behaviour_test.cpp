@@ -73,6 +73,24 @@ TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
 }
 
+// The Unit key is on only online and where the test allows it, whichever comes last.
+TEST_F(MainWindowTest, TheUnitKeyIsOffWhileATestTakesSamples) {
+    using capture::MeasurementState;
+    window.SetOnlineControls(true);
+    EXPECT_TRUE(Button("按钮_单位")->isEnabled());
+    window.ApplyCaptureButtons(capture::ButtonsFor(MeasurementState::Running));
+    EXPECT_FALSE(Button("按钮_单位")->isEnabled());
+    EXPECT_TRUE(Button("按钮_存储")->isEnabled());
+    window.SetOnlineControls(false);
+    window.SetOnlineControls(true);
+    EXPECT_FALSE(Button("按钮_单位")->isEnabled());
+    window.ApplyCaptureButtons(capture::ButtonsFor(MeasurementState::Paused));
+    EXPECT_TRUE(Button("按钮_单位")->isEnabled());
+    window.SetOnlineControls(false);
+    window.ApplyCaptureButtons(capture::ButtonsFor(MeasurementState::Idle));
+    EXPECT_FALSE(Button("按钮_单位")->isEnabled());
+}
+
 TEST_F(MainWindowTest, Timer1EnablesTheSixTestListButtonsWhileTheListHasARow) {
     const char* const six[] = {"查看图表按钮", "重绘图表按钮", "查看数据按钮",
                                "统计信息按钮", "导出数据按钮", "删除数据按钮"};
