@@ -28,11 +28,16 @@ ReadoutHandlers::ReadoutHandlers(ui::MainWindow& window, link::GaugeLink& link,
 }
 
 void ReadoutHandlers::OnlineClick(const QString& portText) {
-    // The buttons switch first: a port that does not open leaves them so, and Offline brings
-    // the offline state back.
+    // A port that does not open leaves the window offline, ready for another port; the error
+    // goes on to the error display.
+    try {
+        FLink.GoOnline(portText);
+    } catch (...) {
+        OfflineClick();
+        throw;
+    }
     FShown.Online = true;
     FWindow.SetOnlineControls(true);
-    FLink.GoOnline(portText);
 }
 
 void ReadoutHandlers::OfflineClick() {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <memory>
 
 namespace gauge::testing {
@@ -51,18 +52,34 @@ TEST_P(FamilyFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions
 
 GAUGE_FOR_EACH_FAMILY(FamilyFormTest);
 
-TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndOfflineRestoresTheButtons) {
+// The port's error is told, and the window stays offline: keys off, New asks nothing, and
+// another port goes online.
+TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndLeavesTheWindowOfflineForAnotherPort) {
     Open();
     TypePort(directory.filePath(QStringLiteral("no-port")));
     Click("按钮_联机");
     ASSERT_TRUE(WaitForBox(QStringLiteral("Could not open serial port")));
-    // The window shows the online buttons; nothing polls.
+    EXPECT_TRUE(Button("按钮_联机")->isEnabled());
+    for (const char* key : SwitchedKeys)
+        EXPECT_FALSE(Button(key)->isEnabled()) << key;
+    EXPECT_FALSE(form->Link().IsOnline());
+
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (form->Frm_New().isVisible()) {
+            asked = true;
+            form->Frm_New().reject();
+        }
+    });
+    answer.start(10);
+    Click("按钮_新建测试");
+    EXPECT_FALSE(asked) << "New opened its dialog offline";
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.Texts().back().toStdString();
+
+    EXPECT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
     EXPECT_FALSE(Button("按钮_联机")->isEnabled());
     EXPECT_TRUE(Button("按钮_脱机")->isEnabled());
-    EXPECT_FALSE(form->Link().IsOnline());
-    Click("按钮_脱机");
-    EXPECT_TRUE(Button("按钮_联机")->isEnabled());
-    EXPECT_FALSE(Button("按钮_脱机")->isEnabled());
 }
 
 // A simulated gauge at a path of our own, torn down and made again there.
