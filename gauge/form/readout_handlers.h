@@ -1,6 +1,6 @@
 #pragma once
-// Online, Offline, the remote keys and the poll's reply: the live readout, and the sample
-// step while a test runs.
+// Online, Offline, the remote keys and the poll's reply: the live readout, the notice that no
+// reply comes, and the sample step while a test runs.
 
 #include <QObject>
 #include <QString>
