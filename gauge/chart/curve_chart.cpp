@@ -40,7 +40,8 @@ void StyleAxis(QCPAxis& axis) {
 } // namespace
 
 CurveChart::CurveChart(QWidget* parent, const QLocale& locale)
-    : QCustomPlot(parent), FLocale(locale), FAutoX(0.0, OneHour), FAutoY(-10.0, 10.0) {
+    : QCustomPlot(parent), FLocale(locale), FKeptX(0.0, OneHour), FKeptY(-10.0, 10.0),
+      FAutoX(FKeptX), FAutoY(FKeptY) {
     setObjectName(QStringLiteral("曲线显示"));
     setAccessibleName(QStringLiteral("Curve chart"));
     setAccessibleDescription(QStringLiteral("曲线显示"));
@@ -120,6 +121,7 @@ QString CurveChart::Title() const {
 void CurveChart::Clear() {
     for (QCPGraph* graph : FGraphs)
         graph->data()->clear();
+    FRecent.Clear();
     FHover->Hide();
     SetXMin(0.0);
     SetXSpan(time_base::ClearedXSpan);
@@ -132,11 +134,12 @@ void CurveChart::ResetForMeasurement(double upperLimit) {
 }
 
 void CurveChart::SetXMin(double min) {
-    SetAutoRange(FAutoX, QCPRange(min, min + FAutoX.size()));
+    SetAutoRange(FKeptX, FAutoX, QCPRange(min, min + FKeptX.size()));
 }
 
 void CurveChart::SetXSpan(double span) {
-    SetAutoRange(FAutoX, QCPRange(FAutoX.lower, span > 0 ? FAutoX.lower + span : FAutoX.lower));
+    SetAutoRange(FKeptX, FAutoX,
+                 QCPRange(FKeptX.lower, span > 0 ? FKeptX.lower + span : FKeptX.lower));
 }
 
 void CurveChart::SetXRange(double min, double span) {
@@ -145,11 +148,12 @@ void CurveChart::SetXRange(double min, double span) {
 }
 
 void CurveChart::SetYMin(double min) {
-    SetAutoRange(FAutoY, QCPRange(min, min + FAutoY.size()));
+    SetAutoRange(FKeptY, FAutoY, QCPRange(min, min + FKeptY.size()));
 }
 
 void CurveChart::SetYSpan(double span) {
-    SetAutoRange(FAutoY, QCPRange(FAutoY.lower, span > 0 ? FAutoY.lower + span : FAutoY.lower));
+    SetAutoRange(FKeptY, FAutoY,
+                 QCPRange(FKeptY.lower, span > 0 ? FKeptY.lower + span : FKeptY.lower));
 }
 
 void CurveChart::SetYRange(double min, double span) {
@@ -157,10 +161,11 @@ void CurveChart::SetYRange(double min, double span) {
     SetYSpan(span);
 }
 
-void CurveChart::SetAutoRange(QCPRange& axis, const QCPRange& wanted) {
+void CurveChart::SetAutoRange(QCPRange& kept, QCPRange& shown, const QCPRange& wanted) {
     // validRange refuses an empty, reversed, infinite or NaN range: the axis keeps its own.
     if (QCPRange::validRange(wanted))
-        axis = wanted;
+        kept = wanted;
+    shown = kept;
     FManualView = false;
     ApplyRanges();
 }
@@ -176,6 +181,15 @@ void CurveChart::ApplyRanges() {
 }
 
 void CurveChart::AddSample(double x, double reading, double upperLimit, double lowerLimit) {
+    AddPoint(x, reading, upperLimit, lowerLimit, true);
+}
+
+void CurveChart::AddReplayPoint(double x, double reading, double upperLimit, double lowerLimit) {
+    AddPoint(x, reading, upperLimit, lowerLimit, false);
+}
+
+void CurveChart::AddPoint(double x, double reading, double upperLimit, double lowerLimit,
+                          bool recording) {
     if (!std::isfinite(x))
         return;
     const std::array<double, ChannelCount> values = ChannelValues(reading, upperLimit, lowerLimit);
@@ -183,14 +197,11 @@ void CurveChart::AddSample(double x, double reading, double upperLimit, double l
     for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
         ExtendOrAppend(*FGraphs[i]->data(), x, values[i]);
 
-    FAutoX = ScrollTo(FAutoX, x);
-    for (const double v : values)
-        FAutoY = WidenTo(FAutoY, v);
+    FKeptX = ScrollTo(FKeptX, x);
+    FAutoX = recording ? GrowTo(FKeptX, x) : FKeptX;
+    FRecent.Add(x, values);
+    FAutoY = FRecent.Widen(FKeptY);
     ApplyRanges();
-}
-
-void CurveChart::AddReplayPoint(double x, double reading, double upperLimit, double lowerLimit) {
-    AddSample(x, reading, upperLimit, lowerLimit);
 }
 
 void CurveChart::DrawMeasurement(std::span<const double> x, std::span<const double> reading,
@@ -204,6 +215,7 @@ void CurveChart::DrawMeasurement(std::span<const double> x, std::span<const doub
     const bool sorted =
         std::is_sorted(track.cbegin(), track.cend(), qcpLessThanSortKey<QCPGraphData>);
     FGraphs[Force]->data()->set(track, sorted);
+    FRecent.Clear();
     FHover->Hide();
     if (track.isEmpty()) {
         for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
@@ -219,8 +231,10 @@ void CurveChart::DrawMeasurement(std::span<const double> x, std::span<const doub
     for (std::size_t i = UpperPositive; i < ChannelCount; ++i)
         SetLevel(*FGraphs[i]->data(), first->key, last->key, lines[i]);
 
-    // Tracked as if the rows had come one by one: the latest in view, every value shown.
-    FAutoX = ScrollTo(FAutoX, last->key);
+    // The latest row in view and every value of the test shown.
+    FKeptX = ScrollTo(FKeptX, last->key);
+    FAutoX = FKeptX;
+    FAutoY = FKeptY;
     bool anyValue = false;
     const QCPRange values = FGraphs[Force]->data()->valueRange(anyValue);
     if (anyValue) {

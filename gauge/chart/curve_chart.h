@@ -4,10 +4,15 @@
 // test is drawn at once or replayed row by row. x values are days of elapsed time, as the time
 // axis labels them ("hh:mm:ss").
 //
+// While a test records, the time axis shows the recorded time with room ahead until it has the
+// span the program set, then scrolls; the value axis takes in the recent values beyond the
+// range the program set (see axis_tracking.h).
+//
 // The operator may zoom (wheel) and pan (drag) with the mouse; live tracking then leaves the
 // view alone, and a double-click returns to the range the program keeps, tracking again. A
 // readout shows the time and value under the pointer.
 
+#include "axis_tracking.h"
 #include "chart_channels.h"
 
 #include <QLocale>
@@ -51,10 +56,11 @@ public:
     const QCPRange& AutoYRange() const { return FAutoY; }
 
     // The six points of a live sample at x: the reading, +upper, -upper, +lower, -lower and 0.
-    // The time axis scrolls to keep the newest point in view; the value axis widens to show
-    // values beyond it. A value that is not finite leaves a gap.
+    // The time axis shows the recorded time with room ahead (GrowTo) and then scrolls to keep
+    // the newest point in view; the value axis widens to show the recent values beyond it. A
+    // value that is not finite leaves a gap.
     void AddSample(double x, double reading, double upperLimit, double lowerLimit);
-    // One row of a replay, added and tracked as a live sample is.
+    // One row of a replay, added as a live sample is; the time axis keeps its span.
     void AddReplayPoint(double x, double reading, double upperLimit, double lowerLimit);
     // A stored test at once, in place of what the channels held: the reading of every row, and
     // the limit lines and the zero line across the same times. Rows whose time is not finite
@@ -91,15 +97,21 @@ protected:
 private:
     void SetUpLook();
     void SetUpChannels();
-    void SetAutoRange(QCPRange& axis, const QCPRange& wanted);
+    void SetAutoRange(QCPRange& kept, QCPRange& shown, const QCPRange& wanted);
+    void AddPoint(double x, double reading, double upperLimit, double lowerLimit, bool recording);
     void ApplyRanges();
 
     QLocale FLocale;
     std::array<QCPGraph*, ChannelCount> FGraphs{};
     QCPTextElement* FTitle = nullptr;
     std::unique_ptr<HoverReadout> FHover;
+    // The ranges the program keeps: as set, the time range scrolled by the points.
+    QCPRange FKeptX;
+    QCPRange FKeptY;
+    // What the axes show of them while the operator's view does not hold.
     QCPRange FAutoX;
     QCPRange FAutoY;
+    RecentValues FRecent;
     bool FManualView = false;
     bool FSettingRange = false;
     QString FError;

@@ -1,6 +1,7 @@
 #include "hover_readout.h"
 
 #include "elapsed_time_ticker.h"
+#include "numbers/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,8 @@ void HoverReadout::Follow(const QPointF& pixel) {
 
 void HoverReadout::Show(double key, double value, int valueDecimals, bool onCurve) {
     // A shortest text keeps a displayed reading as the gauge showed it (5.30 reads 5.3).
-    const QString valueText = valueDecimals < 0
+    const QString valueText = numbers::NeedsExponent(value) ? numbers::ExponentText(value, FLocale)
+                              : valueDecimals < 0
                                   ? FLocale.toString(value, 'f', QLocale::FloatingPointShortest)
                                   : FLocale.toString(value, 'f', valueDecimals);
     FText->setText(ElapsedTimeText(key * time_base::SecondsPerDay, 1, FLocale) +

@@ -26,22 +26,35 @@ ReadoutHandlers::ReadoutHandlers(ui::MainWindow& window, link::GaugeLink& link,
     connect(&link, &link::GaugeLink::pollTicked, this, [this] { FSession.Tick(); });
     connect(&link, &link::GaugeLink::replyDecoded, this,
             Guarded(errors, [this](const logic::Readout& reply) { ReplyDecoded(reply); }));
-    const auto show = [&errors](const QString& message) { errors.Show(message); };
-    connect(&link, &link::GaugeLink::lineLost, this, show);
-    connect(&link, &link::GaugeLink::errorOccurred, this, show);
+    connect(&link, &link::GaugeLink::errorOccurred, this,
+            [&errors](const QString& message) { errors.Show(message); });
+    // Silence and a lost line show over the readout, and give way when replies or the line
+    // come back.
+    const auto showNoReply = [this](const QString& why) { FWindow.ShowNoReply(why); };
+    const auto clearNoReply = [this] { FWindow.ClearNoReply(); };
+    connect(&link, &link::GaugeLink::repliesMissing, this, showNoReply);
+    connect(&link, &link::GaugeLink::lineLost, this, showNoReply);
+    connect(&link, &link::GaugeLink::repliesResumed, this, clearNoReply);
+    connect(&link, &link::GaugeLink::lineRestored, this, clearNoReply);
 }
 
 void ReadoutHandlers::OnlineClick(const QString& portText) {
-    // The buttons switch first: a port that does not open leaves them so, and Offline brings
-    // the offline state back.
+    // A port that does not open leaves the window offline, ready for another port; the error
+    // goes on to the error display.
+    try {
+        FLink.GoOnline(portText);
+    } catch (...) {
+        OfflineClick();
+        throw;
+    }
     FShown.Online = true;
     FWindow.SetOnlineControls(true);
-    FLink.GoOnline(portText);
 }
 
 void ReadoutHandlers::OfflineClick() {
     FShown.Online = false;
     FWindow.SetOnlineControls(false);
+    FWindow.ClearNoReply();
     FShown.BlankCaptions();
     FWindow.BlankCaptions();
     FLink.GoOffline();

@@ -1,6 +1,6 @@
 #pragma once
-// Online, Offline, the remote keys, the poll clock and the poll's reply: the live readout, and
-// the ticks and the sample step of a test.
+// Online, Offline, the remote keys, the poll clock and the poll's reply: the live readout, the
+// notice that no reply comes, and the ticks and the sample step of a test.
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // What the window's readout shows, as the handlers share it. The labels show the texts of the
 // last normal reply until Offline blanks them (the LED keeps its text); the window counts as
-// online from Online, also when the port then failed to open, until Offline.
+// online from an Online whose port opened until Offline.
 
 #include "logic/register_map.h"
 

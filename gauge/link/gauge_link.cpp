@@ -78,6 +78,7 @@ void GaugeLink::GoOnline(const QString& portText) {
 void GaugeLink::GoOffline() {
     FReopenTimer.stop();
     FOnline = false;
+    FReplyWatch.Reset();
     FConnection.Close();
     FSimulatedGauge.reset();
 }
@@ -105,8 +106,11 @@ void GaugeLink::PollTick() {
 void GaugeLink::ClientHoldingRegistersRead(const TTransactionInfo& info, std::uint16_t regCount,
                                            const TRegValues& values) {
     // Timeouts, exception replies and invalid frames leave the texts as they were.
-    if (info.Reply != srNormalReply || regCount != protocol::RegisterCount ||
-        values.size() < protocol::RegisterCount) {
+    const bool whole =
+        regCount == protocol::RegisterCount && values.size() >= protocol::RegisterCount;
+    WatchReply(info.Reply == srNormalReply && !whole ? srUnmatchedReply : info.Reply,
+               info.ExceptionCode);
+    if (info.Reply != srNormalReply || !whole) {
         return;
     }
     Guarded([&] {
@@ -140,7 +144,21 @@ void GaugeLink::ReopenTimerTick() {
         return; // still gone; the next tick tries again
     }
     FReopenTimer.stop();
+    FReplyWatch.Reset();
     Guarded([this] { emit lineRestored(); });
+}
+
+void GaugeLink::WatchReply(TServerReply reply, std::uint8_t exceptionCode) {
+    switch (FReplyWatch.Note(reply, exceptionCode)) {
+    case ReplyWatch::Change::Silent:
+        Guarded([this] { emit repliesMissing(FReplyWatch.Reason()); });
+        break;
+    case ReplyWatch::Change::Answering:
+        Guarded([this] { emit repliesResumed(); });
+        break;
+    case ReplyWatch::Change::None:
+        break;
+    }
 }
 
 void GaugeLink::Guarded(const std::function<void()>& f) {

@@ -11,6 +11,7 @@
 #include "logic/register_map.h"
 #include "quelnet/modbus_client.h"
 #include "quelnet/modbus_connection.h"
+#include "reply_watch.h"
 #include "simulated_gauge.h"
 
 #include <QLocale>
@@ -85,6 +86,11 @@ signals:
     void lineLost(const QString& message);
     // The lost port has opened again and polling has resumed.
     void lineRestored();
+    // After ReplyWatch::SilentPolls polls in a row without a normal reply, and again when the
+    // reason changes while none comes; `reason` says why, as a sentence.
+    void repliesMissing(const QString& reason);
+    // The first normal reply after repliesMissing, told before it is decoded.
+    void repliesResumed();
     // An error inside the link's handlers (or the slots they call), caught there.
     void errorOccurred(const QString& message);
 
@@ -93,6 +99,8 @@ private:
     void ClientHoldingRegistersRead(const quelnet::TTransactionInfo& info, std::uint16_t regCount,
                                     const quelnet::TRegValues& values);
     void ConnectionLineLost();
+    // Tells when the gauge falls silent and when it answers again.
+    void WatchReply(quelnet::TServerReply reply, std::uint8_t exceptionCode);
     // Runs `f` and reports what it raises, so that nothing crosses Qt's event loop.
     void Guarded(const std::function<void()>& f);
     void ReportError(std::exception_ptr error);
@@ -101,6 +109,7 @@ private:
     QTimer FPollTimer;
     QTimer FReopenTimer;
     logic::RegisterMap FMap;
+    ReplyWatch FReplyWatch;
     SimulatedGaugeSetup FSimulatedSetup;
     QString FPortText;
     bool FOnline = false;

@@ -45,6 +45,17 @@ SimulatedGauge::~SimulatedGauge() {
     FConnection.OnGetHookedPortHandle = nullptr;
 }
 
+void SimulatedGauge::SetSwitchedOn(bool on) {
+    if (on == FConnection.Active()) {
+        return;
+    }
+    if (on) {
+        FConnection.Open();
+    } else {
+        FConnection.Close();
+    }
+}
+
 double SimulatedGauge::Force() const {
     if (FFixedForce) {
         return *FFixedForce;

@@ -38,6 +38,10 @@ public:
     // The path a client opens.
     const std::string& FarEnd() const { return FPty.FarEnd(); }
 
+    // Switched off, the gauge stops answering while its pair stays, as a gauge switched off at
+    // the end of its cable does; switched on, it answers the next query. On at the start.
+    void SetSwitchedOn(bool on);
+
 private:
     double Force() const;
 

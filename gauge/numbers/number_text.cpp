@@ -116,6 +116,14 @@ QString Fixed(double value, int places, const QLocale& locale) {
     return text;
 }
 
+bool NeedsExponent(double value) {
+    return std::isfinite(value) && std::fabs(value) >= ExponentFrom;
+}
+
+QString ExponentText(double value, const QLocale& locale) {
+    return locale.toString(value, 'e', QLocale::FloatingPointShortest);
+}
+
 int ShortestDecimals(double value) {
     const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     const qsizetype point = text.indexOf(QLatin1Char('.'));

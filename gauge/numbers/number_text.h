@@ -66,6 +66,17 @@ std::optional<double> Read(QStringView text, const QLocale& locale = QLocale());
 // to zero reads as zero, never as "-0.000".
 QString Fixed(double value, int places, const QLocale& locale = QLocale());
 
+// From this magnitude on, a number on screen is written with an exponent: the fixed text of a
+// huge reading (309 digits for 1e308) is a row of digits nobody can read.
+inline constexpr double ExponentFrom = 1e9;
+
+// Whether the screen shows `value` with an exponent: a finite magnitude from ExponentFrom on.
+bool NeedsExponent(double value);
+
+// The shortest text with an exponent that reads back as `value`, in the locale ("1e+308" in C,
+// "3,5E+09" in de_DE).
+QString ExponentText(double value, const QLocale& locale = QLocale());
+
 // The decimals of the shortest text that reads back as `value`, at most 17.
 int ShortestDecimals(double value);
 

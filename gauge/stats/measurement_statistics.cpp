@@ -37,6 +37,8 @@ MeasurementStatistics StatisticsAccumulator::Result() const {
 }
 
 QString FigureText(double value, const QLocale& locale) {
+    if (numbers::NeedsExponent(value))
+        return numbers::ExponentText(value, locale);
     QString text = numbers::Fixed(value, 3, locale);
     const QString decimalPoint = locale.decimalPoint();
     if (text.contains(decimalPoint)) {

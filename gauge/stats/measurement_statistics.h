@@ -38,7 +38,8 @@ private:
     double FSum = 0.0;
 };
 
-// A figure as the statistics show it: "0.###" in the locale, without a thousands separator.
+// A figure as the statistics show it: "0.###" in the locale, without a thousands separator;
+// from numbers::ExponentFrom on the shortest text with an exponent.
 QString FigureText(double value, const QLocale& locale = QLocale());
 
 } // namespace gauge::stats

@@ -1,5 +1,7 @@
 #include "statistics_texts.h"
 
+#include "numbers/number_text.h"
+
 #include <cmath>
 
 namespace gauge::stats {
@@ -33,8 +35,9 @@ QString LimitText(double value, const QLocale& locale) {
     if (value == 0.0)
         value = 0.0; // no "-0"
     const double magnitude = std::fabs(value);
-    const bool fixed = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e15);
-    return format.toString(value, fixed ? 'f' : 'g', QLocale::FloatingPointShortest);
+    if (numbers::NeedsExponent(value) || (magnitude != 0.0 && magnitude < 1e-5))
+        return numbers::ExponentText(value, format);
+    return format.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace gauge::stats

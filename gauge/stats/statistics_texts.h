@@ -29,7 +29,7 @@ StatisticsTexts MakeStatisticsTexts(const QString& unit, double upperLimit, doub
 
 // A stored limit as a number field shows itself: the shortest text that reads back as the
 // same number, in the locale ("10.6", "10,6", "4"), without a thousands separator; an
-// exponent only for magnitudes below 1e-5 or from 1e15 on.
+// exponent only for magnitudes below 1e-5 or from numbers::ExponentFrom on.
 QString LimitText(double value, const QLocale& locale = QLocale());
 
 } // namespace gauge::stats

@@ -1,6 +1,7 @@
 #include "led_display.h"
 #include "main_window_controls.h"
 #include "main_window_layout.h"
+#include "no_reply_notice.h"
 #include "protocol/gauge_protocol.h"
 #include "ui_widgets.h"
 
@@ -30,7 +31,7 @@ constexpr int MeasurementListColumnWidth = 55;
 QWidget* BuildReadoutBox(MainWindowControls& c, QWidget* parent) {
     QFrame* box = MakeBox(parent, "读数框");
     box->setFixedHeight(ReadoutHeight);
-    auto* layout = new QVBoxLayout(box);
+    auto* layout = new QGridLayout(box);
     layout->setContentsMargins(3, 3, 3, 2);
     layout->setSpacing(2);
 
@@ -38,7 +39,8 @@ QWidget* BuildReadoutBox(MainWindowControls& c, QWidget* parent) {
     c.ReadingDisplay->setObjectName(QStringLiteral("实时读数显示"));
     c.ReadingDisplay->setAccessibleDescription(c.ReadingDisplay->objectName());
     c.ReadingDisplay->setText(QStringLiteral("0"));
-    layout->addWidget(c.ReadingDisplay, 1);
+    layout->addWidget(c.ReadingDisplay, 0, 0);
+    layout->setRowStretch(0, 1);
 
     auto* unitRow = new QHBoxLayout;
     unitRow->addStretch(1);
@@ -46,7 +48,11 @@ QWidget* BuildReadoutBox(MainWindowControls& c, QWidget* parent) {
     c.ReadoutUnitDisplay = MakeValueLabel(box, "单位显示1");
     c.ReadoutUnitDisplay->setFixedSize(80, 18);
     unitRow->addWidget(c.ReadoutUnitDisplay);
-    layout->addLayout(unitRow);
+    layout->addLayout(unitRow, 1, 0);
+
+    // Over the whole readout while the gauge gives no reply.
+    c.NoReply = new NoReplyNotice(box);
+    layout->addWidget(c.NoReply, 0, 0, 2, 1);
     return box;
 }
 

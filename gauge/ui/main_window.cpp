@@ -4,6 +4,7 @@
 #include "main_window_controls.h"
 #include "main_window_layout.h"
 #include "messages.h"
+#include "no_reply_notice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -158,6 +159,14 @@ void MainWindow::ShowTexts(const logic::DisplayTexts& texts) {
     c.MinStoredDisplay->setText(texts.MinStored);
     c.MinPeakHoldDisplay->setText(texts.MinPeakHold);
     c.GravityDisplay->setText(texts.Gravity);
+}
+
+void MainWindow::ShowNoReply(const QString& why) {
+    FControls->NoReply->Show(why);
+}
+
+void MainWindow::ClearNoReply() {
+    FControls->NoReply->Clear();
 }
 
 void MainWindow::SetPortNames(const QStringList& names) {

@@ -48,6 +48,10 @@ public:
     // Blanks the eight captions of the readout; the LED display keeps its text.
     void BlankCaptions();
     void ShowTexts(const logic::DisplayTexts& texts);
+    // The notice over the readout that no reply comes from the gauge, and why; cleared when
+    // replies come again, the line is back or the window goes offline.
+    void ShowNoReply(const QString& why);
+    void ClearNoReply();
     // Fills the port list and keeps the text shown (typed or chosen).
     void SetPortNames(const QStringList& names);
 

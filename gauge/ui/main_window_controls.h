@@ -13,10 +13,13 @@ class QWidget;
 
 namespace gauge::ui {
 
+class NoReplyNotice;
+
 struct MainWindowControls {
     // Readout box.
     QLabel* ReadingDisplay = nullptr;
     QLabel* ReadoutUnitDisplay = nullptr;
+    NoReplyNotice* NoReply = nullptr;
 
     // Connection box: the port list, Online and Offline, the remote keys (Tag = key code).
     QComboBox* ComComboBox1 = nullptr;

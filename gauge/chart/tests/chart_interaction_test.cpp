@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace gauge::chart {
 namespace {
@@ -16,7 +17,8 @@ double SampleX(int k) {
 }
 
 // A chart on screen (offscreen), laid out, with a test of 100 samples (19.8 s) on a time axis
-// of 30 s, so that a pixel is worth less than the samples' spacing.
+// of 30 s, so that a pixel is worth less than the samples' spacing. The span is set after the
+// samples, which a recording would show on a narrower axis.
 class ChartOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,9 +26,9 @@ protected:
         chart.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
         chart.ResetForMeasurement(10);
-        chart.SetXSpan(30 * Seconds);
         for (int k = 1; k <= 100; ++k)
             chart.AddSample(SampleX(k), Reading(k), 10, 5);
+        chart.SetXSpan(30 * Seconds);
         chart.replot(QCustomPlot::rpImmediateRefresh);
     }
 
@@ -122,6 +124,30 @@ TEST_F(ChartOnScreen, HoverReadoutShowsTheTimeAndValueOfThePointUnderThePointer)
     // Off the plot the readout goes away.
     Move(QPoint(2, 2));
     EXPECT_TRUE(chart.HoverText().isEmpty());
+}
+
+// A huge stored reading reads with an exponent, not as a row of digits.
+TEST(CurveChartLocale, HoverReadoutWritesAHugeValueWithAnExponent) {
+    CurveChart chart(nullptr, QLocale(QLocale::German, QLocale::Germany));
+    chart.resize(700, 400);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const std::vector<double> x{0, Seconds, 2 * Seconds};
+    const std::vector<double> readings{1, 3.4e38, -2.5e9};
+    chart.SetXSpan(3 * Seconds);
+    chart.DrawMeasurement(x, readings, 10, 5);
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    const std::pair<int, const char*> expected[] = {{1, "00:00:01,0  3,4E+38"},
+                                                    {2, "00:00:02,0  -2,5E+09"}};
+    for (const auto& [row, text] : expected) {
+        const QPoint at =
+            QPointF(chart.xAxis->coordToPixel(x[row]), chart.yAxis->coordToPixel(readings[row]))
+                .toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        EXPECT_EQ(chart.HoverText(), QString::fromUtf8(text));
+    }
 }
 
 TEST(CurveChartLocale, HoverReadoutUsesTheLocalesDecimalMark) {

@@ -206,7 +206,30 @@ TEST(CurveChart, TimeAxisScrollsOncePointsPassItsRightEnd) {
     }
 }
 
-TEST(CurveChart, ValueAxisWidensForValuesBeyondItAndNeverShrinks) {
+// While a test records, the time axis starts narrow and grows with the recorded time until it
+// has the ten minutes of a cleared chart; it never narrows and always shows the newest point.
+TEST(CurveChart, WhileRecordingTheTimeAxisShowsTheRecordedTimeWithRoomAhead) {
+    CurveChart chart;
+    chart.ResetForMeasurement(10);
+    double span = 0;
+    const int tenSeconds = 51;
+    for (int k = 1; k <= 3001; ++k) {
+        chart.AddSample(SampleX(k), 1, 10, 5);
+        const QCPRange shown = chart.xAxis->range();
+        ASSERT_DOUBLE_EQ(shown.lower, 0.0) << k;
+        ASSERT_LE(SampleX(k), shown.upper) << k;
+        ASSERT_GE(shown.size(), span) << k;
+        span = shown.size();
+        if (k == tenSeconds) {
+            EXPECT_GE(SampleX(k), 0.5 * span) << "a 10 s test fills at least half the width";
+            EXPECT_LT(SampleX(k), span) << "with room ahead";
+        }
+    }
+    EXPECT_DOUBLE_EQ(span, time_base::ClearedXSpan);
+    EXPECT_EQ(chart.xAxis->range(), chart.AutoXRange());
+}
+
+TEST(CurveChart, ValueAxisWidensForValuesBeyondIt) {
     CurveChart chart;
     chart.ResetForMeasurement(10.6);
     chart.AddSample(0, 50, 10.6, 2);
@@ -220,6 +243,24 @@ TEST(CurveChart, ValueAxisWidensForValuesBeyondItAndNeverShrinks) {
     chart.AddSample(3 * Seconds, 1, 30, 2); // a limit beyond the axis shows too
     EXPECT_GE(chart.yAxis->range().upper, 50.0);
     EXPECT_LE(chart.yAxis->range().lower, -40.0);
+}
+
+// A single reading far out of range widens the value axis while it is recent; afterwards the
+// axis follows the recent values and the range the program set.
+TEST(CurveChart, AHugeReadingWidensTheValueAxisOnlyWhileItIsRecent) {
+    CurveChart chart;
+    chart.ResetForMeasurement(10.6);
+    const QCPRange set = chart.yAxis->range();
+    chart.AddSample(SampleX(1), 3.4e38, 10.6, 2);
+    EXPECT_GE(chart.yAxis->range().upper, 3.4e38);
+    const int recent = static_cast<int>(RecentValues::RecentSpan / SampleX(2));
+    for (int k = 2; k <= recent; ++k)
+        chart.AddSample(SampleX(k), k % 5 - 2.0, 10.6, 2);
+    EXPECT_GE(chart.yAxis->range().upper, 3.4e38);
+    chart.AddSample(SampleX(recent + 2), 15.0, 10.6, 2);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, set.lower);
+    EXPECT_GE(chart.yAxis->range().upper, 15.0);
+    EXPECT_LT(chart.yAxis->range().upper, 16.0);
 }
 
 TEST(CurveChart, ValuesThatAreNotFiniteLeaveGaps) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <memory>
 
 namespace gauge::testing {
@@ -51,18 +52,35 @@ TEST_P(FamilyFormTest, OnlineShowsTheGaugeKeysReachItAndOfflineBlanksTheCaptions
 
 GAUGE_FOR_EACH_FAMILY(FamilyFormTest);
 
-TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndOfflineRestoresTheButtons) {
+// The port's error is told, and the window stays offline: keys off, New asks nothing, and
+// another port goes online.
+TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndLeavesTheWindowOfflineForAnotherPort) {
     Open();
     TypePort(directory.filePath(QStringLiteral("no-port")));
     Click("按钮_联机");
     ASSERT_TRUE(WaitForBox(QStringLiteral("Could not open serial port")));
-    // The window shows the online buttons; nothing polls.
+    EXPECT_TRUE(Button("按钮_联机")->isEnabled());
+    for (const char* key : SwitchedKeys)
+        EXPECT_FALSE(Button(key)->isEnabled()) << key;
+    EXPECT_FALSE(form->Link().IsOnline());
+    EXPECT_FALSE(Find("noReplyNotice")->isVisible());
+
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (form->Frm_New().isVisible()) {
+            asked = true;
+            form->Frm_New().reject();
+        }
+    });
+    answer.start(10);
+    Click("按钮_新建测试");
+    EXPECT_FALSE(asked) << "New opened its dialog offline";
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.Texts().back().toStdString();
+
+    EXPECT_TRUE(GoOnline(QStringLiteral("Simulated gauge")));
     EXPECT_FALSE(Button("按钮_联机")->isEnabled());
     EXPECT_TRUE(Button("按钮_脱机")->isEnabled());
-    EXPECT_FALSE(form->Link().IsOnline());
-    Click("按钮_脱机");
-    EXPECT_TRUE(Button("按钮_联机")->isEnabled());
-    EXPECT_FALSE(Button("按钮_脱机")->isEnabled());
 }
 
 // A simulated gauge at a path of our own, torn down and made again there.
@@ -76,30 +94,67 @@ public:
         QFile::link(QString::fromStdString(FGauge->FarEnd()), FPath);
     }
     void Stop() { FGauge.reset(); }
+    void SwitchOn(bool on) { FGauge->SetSwitchedOn(on); }
 
 private:
     QString FPath;
     std::unique_ptr<link::SimulatedGauge> FGauge;
 };
 
-TEST_F(MainFormTest, ALostLineIsToldOnceAndPollingResumesWhenThePortIsBack) {
+// The readout says so while the gauge is silent, and shows readings again once it answers.
+TEST_F(MainFormTest, AGaugeThatStopsAnsweringShowsNoReplyUntilItAnswersAgain) {
     Open();
     const QString path = directory.filePath(QStringLiteral("gauge"));
     GaugeAtPath gauge(path);
     ASSERT_TRUE(GoOnline(path));
+    auto* notice = Find<QLabel>("noReplyNotice");
+    EXPECT_FALSE(notice->isVisible());
+
+    int timeouts = 0;
+    form->Link().Client().OnTransactionProcessed =
+        [&](quelnet::TModbusClient&, const quelnet::TTransactionInfo& info, std::uint8_t, bool) {
+            timeouts += info.Reply == quelnet::srNone ? 1 : 0;
+        };
+    gauge.SwitchOn(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, WaitMs));
+    EXPECT_GE(timeouts, 2);
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("No reply")));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("The gauge does not reply.")));
+    EXPECT_TRUE(form->Link().IsOnline());
+
+    form->Window().BlankCaptions();
+    gauge.SwitchOn(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
+    form->Link().Client().OnTransactionProcessed = nullptr;
+}
+
+// A lost line is told over the readout, not in a box that outlives it, and the notice goes
+// when the port is back.
+TEST_F(MainFormTest, ALostLineIsToldOverTheReadoutUntilThePortIsBack) {
+    Open();
+    const QString path = directory.filePath(QStringLiteral("gauge"));
+    GaugeAtPath gauge(path);
+    ASSERT_TRUE(GoOnline(path));
+    auto* notice = Find<QLabel>("noReplyNotice");
 
     int reopenings = 0;
     form->Link().Connection().OnBeforeOpen = [&](quelnet::TModbusConnection&) { ++reopenings; };
     gauge.Stop();
-    ASSERT_TRUE(WaitForBox(QStringLiteral("Lost the line")));
-    // Several failed reopenings later, still one box.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, WaitMs));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Lost the line to ") + path))
+        << notice->text().toStdString();
+    // Several failed reopenings later, still no box.
     ASSERT_TRUE(QTest::qWaitFor([&] { return reopenings >= 3; }, WaitMs));
-    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.Texts().back().toStdString();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.Texts().front().toStdString();
 
     form->Window().BlankCaptions();
     gauge.Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Text("型号显示").isEmpty(); }, WaitMs));
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    form->Link().Connection().OnBeforeOpen = nullptr;
 }
 
 TEST_F(MainFormTest, CloseAsksAndOnlyOkClosesTheConnection) {

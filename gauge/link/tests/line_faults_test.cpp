@@ -31,6 +31,8 @@ protected:
     QSignalSpy lost{&link, &link::GaugeLink::lineLost};
     QSignalSpy restored{&link, &link::GaugeLink::lineRestored};
     QSignalSpy errors{&link, &link::GaugeLink::errorOccurred};
+    QSignalSpy missing{&link, &link::GaugeLink::repliesMissing};
+    QSignalSpy resumed{&link, &link::GaugeLink::repliesResumed};
 };
 
 // A gauge that stops answering (the simulator stopped, its pair still there): the polls time
@@ -59,6 +61,31 @@ TEST_F(LineFaultTest, ATimeoutLeavesTheTextsAndLosesAKeySilently) {
     link.Client().OnTransactionProcessed = nullptr;
 }
 
+// Silence is told once, after the third poll without a reply, and its end at the next reply.
+TEST_F(LineFaultTest, AGaugeThatStopsAnsweringIsToldOnceAndSoIsItsReturn) {
+    ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
+    std::atomic<int> timeouts = 0;
+    CountPolls(link, srNone, timeouts);
+    int timeoutsWhenTold = -1;
+    QObject::connect(&link, &link::GaugeLink::repliesMissing, [&] { timeoutsWhenTold = timeouts; });
+    sim->Pause();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeouts >= 2; }, WaitMs));
+    EXPECT_EQ(missing.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeouts >= 6; }, WaitMs));
+    ASSERT_EQ(missing.count(), 1);
+    // Told in the third timeout's own event, before the engine counts it as processed.
+    EXPECT_EQ(timeoutsWhenTold, link::ReplyWatch::SilentPolls - 1);
+    EXPECT_EQ(missing.first().first().toString(), QStringLiteral("The gauge does not reply."));
+    EXPECT_EQ(resumed.count(), 0);
+
+    decoded.clear();
+    sim->Resume();
+    ASSERT_TRUE(WaitForReplies(link, 2));
+    EXPECT_EQ(resumed.count(), 1);
+    EXPECT_EQ(missing.count(), 1);
+    link.Client().OnTransactionProcessed = nullptr;
+}
+
 TEST_F(LineFaultTest, AnExceptionReplyLeavesTheTexts) {
     ASSERT_NO_FATAL_FAILURE(ConnectToGaugeSim());
     link.GoOffline();
@@ -73,6 +100,10 @@ TEST_F(LineFaultTest, AnExceptionReplyLeavesTheTexts) {
     link.GoOnline(server.ClientEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused >= 3; }, WaitMs));
     EXPECT_EQ(decoded.count(), 0);
+    // The readout is told why nothing comes.
+    ASSERT_EQ(missing.count(), 1);
+    EXPECT_EQ(missing.first().first().toString(),
+              QStringLiteral("The gauge answers with exception 2 (Illegal data address)."));
     const logic::DisplayTexts& after = link.Map().Texts();
     EXPECT_EQ(after.Reading, before.Reading);
     EXPECT_EQ(after.Model, before.Model);

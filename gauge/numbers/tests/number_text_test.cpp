@@ -1,6 +1,7 @@
 // Number texts under a decimal point and a decimal comma: display texts read back in their
 // locale, stored texts read under either separator, places written, decimals counted.
 #include "numbers/number_text.h"
+#include "testing/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -141,6 +142,28 @@ TEST(FixedText, WritesThePlacesWithoutGroupsOrNegativeZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Fixed(c.value, c.places, c.locale), QString::fromUtf8(c.text)) << c.text;
+}
+
+// From 1e9 on a number on screen has an exponent; its text reads back as the same number.
+TEST(ExponentText, WritesHugeNumbersShortWithAnExponent) {
+    const struct {
+        QLocale locale;
+        double value;
+        bool exponent;
+        const char* text;
+    } cases[] = {
+        {C, 999999999.5, false, ""}, {C, -999999999.0, false, ""},
+        {C, 1e9, true, "1e+09"},     {De, -2.5e9, true, "-2,5E+09"},
+        {C, 1e308, true, "1e+308"},  {De, 3.4028234663852886e38, true, "3,4028234663852886E+38"},
+        {C, qInf(), false, ""},      {C, qQNaN(), false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NeedsExponent(c.value), c.exponent) << c.value;
+        if (!c.exponent)
+            continue;
+        EXPECT_EQ(ExponentText(c.value, c.locale), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_EQ(Read(ExponentText(c.value, c.locale), c.locale), c.value) << c.value;
+    }
 }
 
 } // namespace

@@ -113,6 +113,16 @@ TEST_F(ReviewDataTest, DecimalCommaLocaleReadsAndShowsCommas) {
               (QStringList{"10,6", "2,25", "12,5", "1,125", "5,625", "1", "1"}));
 }
 
+// A huge stored reading and limit show with an exponent, not as hundreds of digits.
+TEST_F(ReviewDataTest, HugeNumbersShowWithAnExponent) {
+    storage::MeasurementDatabase database(Path(), De);
+    SaveReadings(database, 1, 2e9, 1, {QStringLiteral("1e308"), QStringLiteral("-4,5")});
+    const ReviewData data = ReadReviewData(database, 1, De);
+    const stats::StatisticsTexts& t = data.Texts;
+    EXPECT_EQ((QStringList{t.UpperLimit, t.Max, t.Min, t.Average}),
+              (QStringList{"2E+09", "1E+308", "4,5", "5E+307"}));
+}
+
 TEST_F(ReviewDataTest, HundredRowsSpanTheirRecordedDurationAndScaleFromTheWholeUpperLimit) {
     storage::MeasurementDatabase database(Path(), C);
     QStringList reading;

@@ -35,6 +35,9 @@ TEST(StatisticsTexts, FiguresAreZeroHashHashHashInTheLocale) {
         {-7.25, "-7.25", "-7,25"},
         {10.1, "10.1", "10,1"},
         {99.9999, "100", "100"},
+        {999999999.9996, "1000000000", "1000000000"},
+        {1e308, "1e+308", "1E+308"},
+        {-2.5e9, "-2.5e+09", "-2,5E+09"},
     };
     for (const FigureCase& c : cases) {
         EXPECT_EQ(FigureText(c.Value, C), QString::fromUtf8(c.CText)) << c.Value;
@@ -50,13 +53,17 @@ TEST(StatisticsTexts, LimitsAreTheShortestTextOfTheStoredNumber) {
         {0.125, "0.125", "0,125"},
         {1234567.5, "1234567.5", "1234567,5"},
         {0.1 + 0.2, "0.30000000000000004", "0,30000000000000004"},
+        {999999999.5, "999999999.5", "999999999,5"},
+        {1e9, "1e+09", "1E+09"},
+        {1e308, "1e+308", "1E+308"},
+        {1e-7, "1e-07", "1E-07"},
     };
     for (const FigureCase& c : cases) {
         EXPECT_EQ(LimitText(c.Value, C), QString::fromUtf8(c.CText)) << c.Value;
         EXPECT_EQ(LimitText(c.Value, De), QString::fromUtf8(c.DeText)) << c.Value;
     }
     // Whatever the form, the text reads back as the stored number.
-    for (const double value : {1e-7, 2.5e17, 1e15, 0.00001})
+    for (const double value : {1e-7, 2.5e17, 1e15, 0.00001, 1e308, 123456789.25})
         EXPECT_EQ(numbers::Read(LimitText(value, De), De), value) << value;
 }
 

@@ -56,6 +56,24 @@ TEST_F(MainWindowTest, TextsFillTheLabelsAndBlankingKeepsTheLedText) {
     EXPECT_EQ(Find<QLabel>("实时读数显示")->text(), QStringLiteral("12.500"));
 }
 
+// The notice covers the whole readout, so the last reading cannot pass for a live one.
+TEST_F(MainWindowTest, NoReplyCoversTheReadoutUntilCleared) {
+    auto* notice = Find<QLabel>("noReplyNotice");
+    EXPECT_FALSE(notice->isVisible());
+    window.ShowNoReply(QStringLiteral("The gauge does not reply."));
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("No reply\nThe gauge does not reply."));
+    for (const char* covered : {"实时读数显示", "单位显示1"}) {
+        EXPECT_TRUE(InWindow(notice).contains(InWindow(Find(covered)))) << covered;
+        EXPECT_EQ(window.childAt(InWindow(Find(covered)).center()), notice) << covered;
+    }
+    EXPECT_EQ(Find("读数框")->height(), 65);
+
+    window.ClearNoReply();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(window.childAt(InWindow(Find("实时读数显示")).center()), Find("实时读数显示"));
+}
+
 TEST_F(MainWindowTest, TestButtonsFollowTheStateGiven) {
     window.ApplyCaptureButtons(capture::ButtonsFor(capture::MeasurementState::Paused));
     EXPECT_EQ(Button("按钮_新建测试")->text(), QStringLiteral("Canel"));
