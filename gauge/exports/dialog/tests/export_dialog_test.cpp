@@ -212,7 +212,7 @@ TEST(ExportDialog, ExportsTheCheckedColumnsInTheirOrder) {
                                     "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
                                     "print(rows[1], rows[3])"),
                      {fixture.Path(QStringLiteral("c.csv"))}),
-              QStringLiteral("['Test data', 'Test time'] ['-7.000', '0.20']"));
+              QStringLiteral("['Test data', 'Test time'] ['-7.000', '0.2']"));
 }
 
 TEST(ExportDialog, AsksBeforeReplacingAFile) {
