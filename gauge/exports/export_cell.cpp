@@ -9,14 +9,16 @@ ExportCell ExportCell::Integer(qint64 value) {
     ExportCell cell;
     cell.Type = Kind::Integer;
     cell.IntegerValue = value;
+    cell.TextValue = QString::number(value);
     return cell;
 }
 
-ExportCell ExportCell::Number(double value, int decimals) {
+ExportCell ExportCell::Number(double value, int decimals, const QString& stored) {
     ExportCell cell;
     cell.Type = Kind::Number;
     cell.NumberValue = value;
     cell.Decimals = decimals;
+    cell.TextValue = stored;
     return cell;
 }
 
@@ -62,7 +64,7 @@ std::span<const ExportCell> SampleCells::Of(const storage::SampleRow& row) {
             const QString& text = FFields[i] == Field::Time ? row.Time : row.Reading;
             // A text that is no number (a display showing "OL") is exported as it stands.
             const auto number = FRead.WithDecimals(text);
-            FCells[i] = number ? ExportCell::Number(number->Value, number->Decimals)
+            FCells[i] = number ? ExportCell::Number(number->Value, number->Decimals, text)
                                : ExportCell::Text(text);
             break;
         }
@@ -71,12 +73,24 @@ std::span<const ExportCell> SampleCells::Of(const storage::SampleRow& row) {
     return FCells;
 }
 
+namespace {
+
+// Without the opt-in, numbers are plain: no group separator, no decimals added, and a computed
+// figure with the decimals it needs.
+const QString PlainInteger = QStringLiteral("0");
+const QString PlainFloat = QStringLiteral("0.#########");
+
+} // namespace
+
 CellText::CellText(const ValueFormats& formats)
-    : FInteger(formats.IntegerPattern), FFloat(formats.FloatPattern),
+    : FInteger(formats.FormatStoredNumbers ? formats.IntegerPattern : PlainInteger),
+      FFloat(formats.FormatStoredNumbers ? formats.FloatPattern : PlainFloat),
       FStatistics(QStringLiteral("0.###")), FDecimalSeparator(formats.DecimalSeparator),
-      FGroupSeparator(formats.GroupSeparator) {}
+      FGroupSeparator(formats.GroupSeparator), FAsStored(!formats.FormatStoredNumbers) {}
 
 QString CellText::operator()(const ExportCell& cell) const {
+    if (FAsStored)
+        return cell.TextValue;
     switch (cell.Type) {
     case ExportCell::Kind::Integer:
         return FInteger.Format(cell.IntegerValue, FDecimalSeparator, FGroupSeparator);

@@ -21,11 +21,11 @@ struct ExportCell {
     Kind Type = Kind::Empty;
     qint64 IntegerValue = 0;
     double NumberValue = 0.0;
-    int Decimals = 0; // decimals of the stored text, kept when the number is written
-    QString TextValue;
+    int Decimals = 0;  // decimals of the stored text, kept when the number is written
+    QString TextValue; // the stored text, for numbers too
 
     static ExportCell Integer(qint64 value);
-    static ExportCell Number(double value, int decimals);
+    static ExportCell Number(double value, int decimals, const QString& stored);
     static ExportCell Text(const QString& text);
 
     bool IsNumber() const { return Type == Kind::Integer || Type == Kind::Number; }
@@ -58,8 +58,8 @@ private:
     std::vector<ExportCell> FCells;
 };
 
-// The text of a cell in the text formats: numbers with the settings' patterns and separators,
-// texts as they are.
+// The text of a cell in the text formats: stored texts as they are, or, when the settings ask for
+// it, numbers with the settings' patterns and separators.
 class CellText {
 public:
     // Raises ExportError for a pattern that cannot be used.
@@ -81,6 +81,7 @@ private:
     NumberPattern FStatistics;
     QString FDecimalSeparator;
     QString FGroupSeparator;
+    bool FAsStored;
 };
 
 } // namespace gauge::exports

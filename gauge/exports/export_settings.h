@@ -9,6 +9,9 @@ namespace gauge::exports {
 
 // How numbers, dates and truth values are written in the text formats.
 struct ValueFormats {
+    // Off: a stored number goes out as its stored text (as a number showing exactly its stored
+    // decimals in a workbook). On: stored numbers are rewritten with the patterns below.
+    bool FormatStoredNumbers = false;
     QString DecimalSeparator = QStringLiteral(".");
     QString GroupSeparator = QStringLiteral(",");
     QString DateSeparator = QStringLiteral("/");

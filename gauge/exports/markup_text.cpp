@@ -29,6 +29,19 @@ bool NameChar(char32_t c) {
 
 } // namespace
 
+QString XmlValid(QStringView text) {
+    const QList<uint> characters = text.toUcs4();
+    if (std::all_of(characters.begin(), characters.end(), AllowedInXml))
+        return text.toString();
+    QString valid;
+    valid.reserve(text.size());
+    for (const char32_t c : characters) {
+        if (AllowedInXml(c))
+            valid += QString::fromUcs4(&c, 1);
+    }
+    return valid;
+}
+
 QString MarkupEscaped(QStringView text, bool attribute) {
     // Most cells are plain number texts: nothing to escape.
     const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {

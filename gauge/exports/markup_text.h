@@ -5,6 +5,10 @@
 
 namespace gauge::exports {
 
+// The text without the characters XML 1.0 does not allow (control characters other than tab
+// and line breaks, lone surrogates, U+FFFE and U+FFFF), for texts that a library escapes itself.
+QString XmlValid(QStringView text);
+
 // Escapes &, <, >, " and ' and drops the characters XML 1.0 does not allow (control characters
 // other than tab and line breaks, lone surrogates, U+FFFE and U+FFFF). In an attribute, line
 // breaks and tabs are written as character references so that they survive reading.

@@ -10,13 +10,35 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gauge::exports {
 namespace {
 
+const QLatin1String Suffix(".partial");
+// The random characters QTemporaryFile puts in place of the Xs of a template.
+constexpr qsizetype RandomCharacters = 6;
+// Attempts at a staged file that a concurrent clean-up removed between creating and locking it.
+constexpr int CreateAttempts = 3;
+
 QString SystemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The hidden name of staged files of `fileName`, as a template of QTemporaryFile.
+QString StagedPattern(const QString& fileName) {
+    return QLatin1Char('.') + fileName + QLatin1Char('.') +
+           QString(RandomCharacters, QLatin1Char('X')) + Suffix;
+}
+
+// Whether `fd` is still the file at `path`: a clean-up may have removed it before it was locked.
+bool StillAt(int fd, const QString& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -40,18 +62,58 @@ StagedFile::StagedFile(const QString& destination) {
                                           .arg(QDir::toNativeSeparators(folder.absolutePath()))));
     if (target.exists() && !target.isWritable())
         throw ExportError(CannotWrite(FDestination, QStringLiteral("the file is read-only.")));
+    RemoveAbandoned();
+    Create();
+}
 
-    QTemporaryFile staged(
-        folder.filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
-    staged.setAutoRemove(false);
-    if (!staged.open())
-        throw ExportError(CannotWrite(FDestination, staged.errorString()));
-    FStaged = staged.fileName();
+void StagedFile::RemoveAbandoned() const {
+    const QFileInfo target(FDestination);
+    // Matched by hand: a file name may hold the characters of a wildcard.
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+    const QDir folder = target.absoluteDir();
+    for (const QString& name :
+         folder.entryList({QLatin1Char('*') + Suffix}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) ||
+            name.size() != prefix.size() + RandomCharacters + Suffix.size())
+            continue;
+        const QString path = folder.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A lock that is free means the export writing it has gone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, path))
+            QFile::remove(path);
+        ::close(fd);
+    }
+}
+
+void StagedFile::Create() {
+    const QFileInfo target(FDestination);
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        QTemporaryFile staged(target.absoluteDir().filePath(StagedPattern(target.fileName())));
+        staged.setAutoRemove(false);
+        if (!staged.open())
+            throw ExportError(CannotWrite(FDestination, staged.errorString()));
+        const QString path = staged.fileName();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            throw ExportError(CannotWrite(FDestination, SystemError()));
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, path)) {
+            FStaged = path;
+            FLock = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    throw ExportError(
+        CannotWrite(FDestination, QStringLiteral("another export keeps taking its place.")));
 }
 
 StagedFile::~StagedFile() {
     if (!FCommitted)
         QFile::remove(FStaged);
+    // Removed before the lock goes, so that no clean-up meets it unlocked.
+    ::close(FLock);
 }
 
 void StagedFile::Commit() {
@@ -63,14 +125,8 @@ void StagedFile::Commit() {
     QFile::setPermissions(FStaged, permissions);
 
     // On disk before it takes the destination's name, so a crash leaves one file or the other.
-    const int fd = ::open(QFile::encodeName(FStaged).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const QString reason = SystemError();
-        if (fd >= 0)
-            ::close(fd);
-        throw ExportError(CannotWrite(FDestination, reason));
-    }
-    ::close(fd);
+    if (::fsync(FLock) != 0)
+        throw ExportError(CannotWrite(FDestination, SystemError()));
     if (std::rename(QFile::encodeName(FStaged).constData(),
                     QFile::encodeName(FDestination).constData()) != 0)
         throw ExportError(CannotWrite(FDestination, SystemError()));

@@ -1,7 +1,9 @@
 #pragma once
 // A file that appears at its destination only when it is complete. The writer writes a hidden
-// file beside the destination; Commit renames it over the destination in one step, so a
-// cancelled or failed export never leaves half a file and an existing file stays as it was.
+// file beside the destination, named ".<file>.XXXXXX.partial" and locked while it is written;
+// Commit renames it over the destination in one step, so a cancelled or failed export never
+// leaves half a file and an existing file stays as it was. Staged files of the same destination
+// that a crashed export left behind are removed; those still locked by a running export stay.
 
 #include <QString>
 
@@ -22,8 +24,12 @@ public:
     void Commit();
 
 private:
+    void RemoveAbandoned() const;
+    void Create();
+
     QString FDestination;
     QString FStaged;
+    int FLock = -1; // open on the staged file, holding its lock
     bool FCommitted = false;
 };
 

@@ -1,6 +1,7 @@
 #include "export_dialog.h"
 
 #include "column_list.h"
+#include "elided_label.h"
 #include "file_page.h"
 #include "settings_form.h"
 
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,7 +46,7 @@ ExportDialog::ExportDialog(QWidget* parent)
     formatLabel->setBuddy(FFormatList);
     FFormatList->setAccessibleName(tr("Format"));
 
-    FSource = new QLabel;
+    FSource = new ElidedLabel;
     FSource->setObjectName(QStringLiteral("sourceLabel"));
     FSource->setAccessibleDescription(tr("Exported test"));
 
@@ -62,6 +64,8 @@ ExportDialog::ExportDialog(QWidget* parent)
     FMessage->setAccessibleDescription(tr("Export message"));
     FMessage->setWordWrap(true);
     FMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A message naming a long file wraps or is cut at the dialog's width, never widens it.
+    FMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FProgress = new QProgressBar;
     FProgress->setObjectName(QStringLiteral("progressBar"));
     FProgress->setAccessibleName(tr("Export progress"));
@@ -143,8 +147,9 @@ void ExportDialog::SetSubject(ExportSubject subject) {
     ClearHeaderLines();
     AddHeaderLine(header.Batch);
     SetSheetTitle(header.Name);
-    FSource->setText(
+    FSource->SetFullText(
         tr("Test \"%1\", %2 samples").arg(header.Name, QLocale().toString(FSubject->RowCount)));
+    FFilePage->Propose(CurrentFormat(), header.Name);
     FormatChanged();
 }
 
@@ -233,6 +238,7 @@ void ExportDialog::Finished(bool written, qint64 rows, const QString& error) {
         FProgress->setVisible(false);
         Say(error, Tone::Error);
     } else if (written) {
+        FFilePage->RememberFolder(QFileInfo(FTarget).absolutePath());
         FProgress->setValue(ProgressSteps);
         Say((rows == 1 ? tr("Exported %1 row to \"%2\".") : tr("Exported %1 rows to \"%2\"."))
                 .arg(QLocale().toString(rows), Native(FTarget)),
@@ -264,6 +270,7 @@ void ExportDialog::SetBusy(bool busy) {
 
 void ExportDialog::Say(const QString& text, Tone tone) {
     FMessage->setText(text);
+    FMessage->setToolTip(text);
     switch (tone) {
     case Tone::Plain:
         FMessage->setStyleSheet(QString());
@@ -302,6 +309,12 @@ void ExportDialog::showEvent(QShowEvent* event) {
         FProgress->setVisible(false);
         FCancelButton->setText(tr("Cancel"));
         FormatChanged();
+    }
+    // Never larger than the screen, whatever a text asked for.
+    if (const QScreen* shown = screen()) {
+        const QSize room = shown->availableGeometry().size();
+        setMaximumSize(room);
+        resize(size().boundedTo(room));
     }
     QDialog::showEvent(event);
 }

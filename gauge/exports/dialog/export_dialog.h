@@ -22,6 +22,7 @@ class QTabWidget;
 namespace gauge::exports {
 
 class ColumnList;
+class ElidedLabel;
 class ExportSettingsForm;
 
 class ExportDialog : public QDialog {
@@ -44,7 +45,8 @@ public:
     void SetSheetTitle(const QString& title);
     QString SheetTitle() const;
     // The test to export: shown above the pages, its batch as the one header line and its name
-    // as the sheet title (both may be edited before exporting).
+    // as the sheet title (both may be edited before exporting) and as the file name proposed in
+    // the last folder exported to.
     void SetSubject(ExportSubject subject);
     // The locale the database's texts were stored in; the user's by default.
     void SetStoredLocale(const QLocale& locale);
@@ -71,7 +73,7 @@ private:
     void Say(const QString& text, Tone tone);
 
     QListWidget* FFormatList;
-    QLabel* FSource;
+    ElidedLabel* FSource;
     QTabWidget* FPages;
     ExportFilePage* FFilePage;
     ColumnList* FColumns;

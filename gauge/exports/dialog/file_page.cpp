@@ -8,12 +8,48 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace gauge::exports {
+namespace {
 
-QString SafeFileName(const QString& name) {
+const QString FolderKey = QStringLiteral("export/folder");
+// The most bytes of a file name on the file systems in use.
+constexpr qsizetype MostNameBytes = 255;
+
+const ExportFormatInfo* FormatWithExtension(const QString& suffix) {
+    for (const ExportFormatInfo& format : ExportFormats()) {
+        if (suffix.compare(format.Extension, Qt::CaseInsensitive) == 0)
+            return &format;
+    }
+    return nullptr;
+}
+
+// A line break inside a header line is a line separator in the editor, so that each paragraph of
+// the editor stays one header line.
+QString EditorText(const QString& line) {
+    QString text = line;
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+} // namespace
+
+QString WithExtension(const QString& file, const ExportFormatInfo& format) {
+    const QString suffix = QFileInfo(file).suffix();
+    if (suffix.compare(format.Extension, Qt::CaseInsensitive) == 0)
+        return file;
+    if (!suffix.isEmpty() && FormatWithExtension(suffix))
+        return file.left(file.size() - suffix.size()) + format.Extension;
+    return file + QLatin1Char('.') + format.Extension;
+}
+
+QString SafeFileName(const QString& name, const QString& extension) {
     QString safe;
     for (const QChar c : name) {
         const bool refused = c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c);
@@ -23,10 +59,19 @@ QString SafeFileName(const QString& name) {
         safe.remove(0, 1);
     while (!safe.isEmpty() && (safe.back() == QLatin1Char('.') || safe.back().isSpace()))
         safe.chop(1);
+    const qsizetype room =
+        MostNameBytes - (extension.isEmpty() ? 0 : extension.toUtf8().size() + 1);
+    while (safe.toUtf8().size() > room) {
+        safe.chop(safe.size() > 1 && safe.back().isLowSurrogate() ? 2 : 1);
+        // A name cut short may end in a space or a dot again.
+        while (!safe.isEmpty() && (safe.back() == QLatin1Char('.') || safe.back().isSpace()))
+            safe.chop(1);
+    }
     return safe.isEmpty() ? QStringLiteral("export") : safe;
 }
 
-ExportFilePage::ExportFilePage(QWidget* parent) : QWidget(parent), FFolder(QDir::currentPath()) {
+ExportFilePage::ExportFilePage(QWidget* parent)
+    : QWidget(parent), FFolder(QSettings().value(FolderKey, QDir::currentPath()).toString()) {
     FFile = new QLineEdit;
     FFile->setObjectName(QStringLiteral("fileEdit"));
     FFile->setAccessibleName(tr("File"));
@@ -69,16 +114,21 @@ void ExportFilePage::ClearHeaderLines() {
 }
 
 void ExportFilePage::AddHeaderLine(const QString& line) {
-    QStringList lines = HeaderLines();
-    lines << line;
+    QStringList lines;
+    for (const QString& present : HeaderLines())
+        lines << EditorText(present);
+    lines << EditorText(line);
     FHeaderLines->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 QStringList ExportFilePage::HeaderLines() const {
-    const QString text = FHeaderLines->toPlainText();
-    if (text.isEmpty())
-        return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines;
+    for (QTextBlock block = FHeaderLines->document()->begin(); block.isValid();
+         block = block.next()) {
+        QString line = block.text();
+        line.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        lines << line;
+    }
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -97,11 +147,10 @@ QString ExportFilePage::File(const ExportFormatInfo& format) {
     if (file.isEmpty())
         return {};
     QFileInfo info(file);
-    if (info.suffix().isEmpty() && !info.isDir())
-        info.setFile(file + QLatin1Char('.') + format.Extension);
+    if (!info.isDir())
+        info.setFile(WithExtension(file, format));
     file = info.absoluteFilePath();
     FFile->setText(QDir::toNativeSeparators(file));
-    FFolder = info.absolutePath();
     return file;
 }
 
@@ -109,29 +158,37 @@ void ExportFilePage::FollowFormat(const ExportFormatInfo& format) {
     const QString file = FFile->text().trimmed();
     if (file.isEmpty())
         return;
-    const QString suffix = QFileInfo(file).suffix();
-    for (const ExportFormatInfo& other : ExportFormats()) {
-        if (suffix.compare(other.Extension, Qt::CaseInsensitive) == 0) {
-            FFile->setText(file.left(file.size() - suffix.size()) + format.Extension);
-            return;
-        }
-    }
+    if (FormatWithExtension(QFileInfo(file).suffix()))
+        FFile->setText(WithExtension(file, format));
+}
+
+void ExportFilePage::Propose(const ExportFormatInfo& format, const QString& name) {
+    // A remembered folder may have gone since.
+    const QDir folder(QDir(FFolder).exists() ? FFolder : QDir::currentPath());
+    FFile->setText(QDir::toNativeSeparators(folder.filePath(SafeFileName(name, format.Extension) +
+                                                            QLatin1Char('.') + format.Extension)));
+    FConfirmed.clear();
+}
+
+void ExportFilePage::RememberFolder(const QString& folder) {
+    FFolder = folder;
+    QSettings().setValue(FolderKey, folder);
 }
 
 void ExportFilePage::Browse(const ExportFormatInfo& format, const QString& name) {
     const QString current = FFile->text().trimmed();
     const QString folder = current.isEmpty() ? FFolder : QFileInfo(current).absolutePath();
-    const QString suggested =
-        QDir(folder).filePath(SafeFileName(name) + QLatin1Char('.') + format.Extension);
+    const QString suggested = QDir(folder).filePath(SafeFileName(name, format.Extension) +
+                                                    QLatin1Char('.') + format.Extension);
     QString chosen =
         FChooser(this, suggested, QStringLiteral("%1 (*.%2)").arg(format.Name, format.Extension));
     if (chosen.isEmpty())
         return;
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += QLatin1Char('.') + format.Extension;
-    FFile->setText(QDir::toNativeSeparators(chosen));
-    FConfirmed = QFileInfo(chosen).absoluteFilePath();
-    FFolder = QFileInfo(chosen).absolutePath();
+    const QString withExtension = WithExtension(chosen, format);
+    FFile->setText(QDir::toNativeSeparators(withExtension));
+    // The save dialog asked before replacing only the file it was given.
+    if (withExtension == chosen)
+        FConfirmed = QFileInfo(chosen).absoluteFilePath();
 }
 
 void ExportFilePage::FocusFile() {

@@ -42,6 +42,11 @@ ExportSettingsForm::ExportSettingsForm(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(content);
 
     QFormLayout* values = Group(page, tr("Numbers, dates and truth values"));
+    FFormatStoredNumbers = new QCheckBox(tr("&Write the stored numbers with these formats"));
+    FFormatStoredNumbers->setObjectName(QStringLiteral("formatStoredNumbersCheck"));
+    FFormatStoredNumbers->setToolTip(
+        tr("When off, every number goes out as it is stored, with its own decimals"));
+    values->addRow(FFormatStoredNumbers);
     FDecimalSeparator =
         AddText(values, tr("&Decimal separator:"), QStringLiteral("decimalSeparatorEdit"));
     FGroupSeparator =
@@ -58,6 +63,10 @@ ExportSettingsForm::ExportSettingsForm(QWidget* parent) : QWidget(parent) {
         AddText(values, tr("Date and time format:"), QStringLiteral("dateTimeFormatEdit"));
     FTrueText = AddText(values, tr("True:"), QStringLiteral("booleanTrueEdit"));
     FFalseText = AddText(values, tr("False:"), QStringLiteral("booleanFalseEdit"));
+    connect(FFormatStoredNumbers, &QCheckBox::toggled, this, [this](bool on) {
+        FIntegerPattern->setEnabled(on);
+        FFloatPattern->setEnabled(on);
+    });
 
     QFormLayout* csv = Group(page, tr("CSV"));
     FCsvSeparator = AddText(csv, tr("&Separator:"), QStringLiteral("csvSeparatorEdit"));
@@ -129,6 +138,9 @@ QSpinBox* ExportSettingsForm::AddPixels(QFormLayout* form, const QString& label,
 
 void ExportSettingsForm::Show(const ExportSettings& settings) {
     const ValueFormats& formats = settings.Values;
+    FFormatStoredNumbers->setChecked(formats.FormatStoredNumbers);
+    FIntegerPattern->setEnabled(formats.FormatStoredNumbers);
+    FFloatPattern->setEnabled(formats.FormatStoredNumbers);
     FDecimalSeparator->setText(formats.DecimalSeparator);
     FGroupSeparator->setText(formats.GroupSeparator);
     FDateSeparator->setText(formats.DateSeparator);
@@ -159,6 +171,7 @@ void ExportSettingsForm::Show(const ExportSettings& settings) {
 ExportSettings ExportSettingsForm::Read() const {
     ExportSettings settings;
     ValueFormats& formats = settings.Values;
+    formats.FormatStoredNumbers = FFormatStoredNumbers->isChecked();
     formats.DecimalSeparator = FDecimalSeparator->text();
     formats.GroupSeparator = FGroupSeparator->text();
     formats.DateSeparator = FDateSeparator->text();

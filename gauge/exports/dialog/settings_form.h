@@ -29,6 +29,7 @@ private:
                               double least, double most, double step, const QString& suffix);
     QSpinBox* AddPixels(QFormLayout* form, const QString& label, const QString& name);
 
+    QCheckBox* FFormatStoredNumbers;
     QLineEdit* FDecimalSeparator;
     QLineEdit* FGroupSeparator;
     QLineEdit* FDateSeparator;

@@ -54,10 +54,10 @@ TEST(PdfExport, RunsTheTableOverNumberedPages) {
     EXPECT_TRUE(pages.first().contains(QStringLiteral("L-1 弹簧")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("L-1")));
     EXPECT_TRUE(pages.first().contains(
-        RowPattern({QStringLiteral("1"), QStringLiteral("0.00"), QStringLiteral("12.345")})));
+        RowPattern({QStringLiteral("1"), QStringLiteral("0.0"), QStringLiteral("12.345")})));
     // Sample 500: 99.8 s, 12.345 + 0.499.
     EXPECT_TRUE(pages.last().contains(
-        RowPattern({QStringLiteral("500"), QStringLiteral("99.80"), QStringLiteral("12.844")})));
+        RowPattern({QStringLiteral("500"), QStringLiteral("99.8"), QStringLiteral("12.844")})));
 }
 
 TEST(PdfExport, ReportsTheTestBeforeItsSamples) {
@@ -80,9 +80,9 @@ TEST(PdfExport, ReportsTheTestBeforeItsSamples) {
                               QStringLiteral("Test num"),
                               QStringLiteral("Unit"),
                               QStringLiteral("Up limit"),
-                              QStringLiteral("6.00"),
+                              QStringLiteral("6"),
                               QStringLiteral("Down limit"),
-                              QStringLiteral("4.00"),
+                              QStringLiteral("4"),
                               QStringLiteral("Return spring, lot 7"),
                               QStringLiteral("CHART-MARK"),
                               QStringLiteral("Statistaics"),
@@ -106,7 +106,7 @@ TEST(PdfExport, ReportsTheTestBeforeItsSamples) {
             QLatin1String(value) + QStringLiteral("\\s*\\n"))))
             << caption;
     EXPECT_TRUE(pages[1].contains(
-        RowPattern({QStringLiteral("2"), QStringLiteral("0.20"), QStringLiteral("-7.000")})));
+        RowPattern({QStringLiteral("2"), QStringLiteral("0.2"), QStringLiteral("-7.000")})));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Page 2 of 2")));
 }
 
@@ -137,9 +137,9 @@ print(json.dumps([[first]] + rows, ensure_ascii=False))
     EXPECT_EQ(rows[1], QJsonArray({QStringLiteral("PID"), QStringLiteral("Test time"),
                                    QStringLiteral("Test data")}));
     EXPECT_EQ(rows[3],
-              QJsonArray({QStringLiteral("2"), QStringLiteral("0.20"), QStringLiteral("超载")}));
+              QJsonArray({QStringLiteral("2"), QStringLiteral("0.2"), QStringLiteral("超载")}));
     EXPECT_EQ(rows[4],
-              QJsonArray({QStringLiteral("3"), QStringLiteral("0.40"), QStringLiteral("3.000")}));
+              QJsonArray({QStringLiteral("3"), QStringLiteral("0.4"), QStringLiteral("3.000")}));
 }
 
 TEST(RtfExport, KeepsChineseTextIntact) {
@@ -159,8 +159,8 @@ print(' '.join(html.unescape(re.sub(r'<[^>]+>', ' ', body)).split()))
 )"),
                                 {fixture.Path(QStringLiteral("a.rtf"))});
     EXPECT_TRUE(text.contains(test.Batch)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("PID Test time Test data 1 0.00 5.000 2 0.20 超载 3 "
-                                             "0.40 3.000")))
+    EXPECT_TRUE(text.contains(QStringLiteral("PID Test time Test data 1 0.0 5.000 2 0.2 超载 3 "
+                                             "0.4 3.000")))
         << text.toStdString();
 }
 

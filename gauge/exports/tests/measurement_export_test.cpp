@@ -53,7 +53,7 @@ TEST(ExportMeasurement, WritesOnlyTheSelectedTest) {
     EXPECT_EQ(result.RowCount, 2);
     EXPECT_EQ(CsvRecords(path),
               (QStringList{QStringLiteral("B-01"), QStringLiteral("PID|Test time|Test data"),
-                           QStringLiteral("1|0.00|12.500"), QStringLiteral("2|0.20|12.750")}));
+                           QStringLiteral("1|0.0|12.500"), QStringLiteral("2|0.2|12.750")}));
     EXPECT_EQ(FilesIn(fixture.Path(QString())),
               (QStringList{QStringLiteral("db.mdb"), QStringLiteral("t12.csv")}));
 }

@@ -31,10 +31,10 @@ for row in db.execute(f'SELECT PID, typeof(测试时间), 测试时间, typeof(�
 )"),
                          {job.Target, table}),
                   table + QStringLiteral("\n"
-                                         "PID:INTEGER 测试时间:REAL 测试数据:REAL\n"
-                                         "1 real 0.0 real 5.0\n"
-                                         "2 real 0.2 text OL 超载\n"
-                                         "3 real 0.4 real 3.0"));
+                                         "PID:INTEGER 测试时间:TEXT 测试数据:TEXT\n"
+                                         "1 text 0.0 text 5.000\n"
+                                         "2 text 0.2 text OL 超载\n"
+                                         "3 text 0.4 text 3.000"));
     }
 }
 

@@ -60,16 +60,16 @@ TEST(CsvExport, QuotesWhatWouldBreakARecord) {
     const QList<QStringList> expected{
         {test.Batch},
         Titles,
-        {QStringLiteral("1"), QStringLiteral("0.00"), QStringLiteral("5.000")},
-        {QStringLiteral("2"), QStringLiteral("0.20"), test.Readings[1]},
-        {QStringLiteral("3"), QStringLiteral("0.40"), QStringLiteral("3.000")}};
+        {QStringLiteral("1"), QStringLiteral("0.0"), QStringLiteral("5.000")},
+        {QStringLiteral("2"), QStringLiteral("0.2"), test.Readings[1]},
+        {QStringLiteral("3"), QStringLiteral("0.4"), QStringLiteral("3.000")}};
     EXPECT_EQ(ReadCsv(fixture.Path(QStringLiteral("a.csv")), QStringLiteral(",")), expected);
     QFile file(fixture.Path(QStringLiteral("a.csv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.peek(3) == QByteArray("\xEF\xBB\xBF")) << "no byte-order mark by default";
 }
 
-TEST(CsvExport, FollowsTheSettingsSeparators) {
+TEST(CsvExport, FollowsTheSettingsSeparatorsWhenAskedToFormatNumbers) {
     ExportFixture fixture;
     fixture.SaveLong(1, 1001);
     const struct {
@@ -95,6 +95,7 @@ TEST(CsvExport, FollowsTheSettingsSeparators) {
                                                            ? QStringLiteral("regional.csv")
                                                            : QStringLiteral("plain.csv"));
         job.Settings.CsvSeparator = c.list;
+        job.Settings.Values.FormatStoredNumbers = true;
         job.Settings.Values.DecimalSeparator = c.decimal;
         job.Settings.Values.GroupSeparator = c.thousand;
         job.Settings.CsvByteOrderMark = c.mark;
@@ -108,17 +109,25 @@ TEST(CsvExport, FollowsTheSettingsSeparators) {
 }
 
 TEST(CsvExport, ReadsTextsStoredUnderAnotherLocale) {
-    // Stored under de_DE as "0,2" and "12,500".
+    // Stored under de_DE as "0,2" and "-1,250": as they are by default, read and rewritten with
+    // the settings' separator when asked.
     ExportFixture fixture(QLocale(QLocale::German, QLocale::Germany));
     StoredMeasurement test;
     test.Readings = {QStringLiteral("12,500"), QStringLiteral("-1,250")};
     fixture.Save(test);
-    fixture.Export(1, fixture.Job(ExportFormat::Csv, QStringLiteral("de.csv")));
-    const QList<QStringList> rows =
-        ReadCsv(fixture.Path(QStringLiteral("de.csv")), QStringLiteral(","));
-    ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[3],
-              (QStringList{QStringLiteral("2"), QStringLiteral("0.20"), QStringLiteral("-1.250")}));
+    for (const bool format : {false, true}) {
+        ExportJob job = fixture.Job(ExportFormat::Csv, QStringLiteral("de.csv"));
+        job.Settings.CsvSeparator = QStringLiteral(";");
+        job.Settings.Values.FormatStoredNumbers = format;
+        fixture.Export(1, job);
+        const QList<QStringList> rows = ReadCsv(job.Target, QStringLiteral(";"));
+        ASSERT_EQ(rows.size(), 4);
+        const QStringList expected =
+            format
+                ? QStringList{QStringLiteral("2"), QStringLiteral("0.20"), QStringLiteral("-1.250")}
+                : QStringList{QStringLiteral("2"), QStringLiteral("0,2"), QStringLiteral("-1,250")};
+        EXPECT_EQ(rows[3], expected);
+    }
 }
 
 TEST(TextExport, AlignsTheColumns) {
@@ -147,7 +156,7 @@ print(json.dumps([lines[0], lines[1], lines[2]] +
     EXPECT_EQ(lines[3].toArray(), QJsonArray({3, 14, 25}));
     EXPECT_EQ(lines[4].toArray(), QJsonArray({3, 14, 25}));
     // A text starts where its column starts: "超载" begins after 16 columns and is 4 wide.
-    // "-1234.5" keeps its stored decimal and gets the format's second: "-1,234.50".
+    // "-1234.5" goes out as it is stored, right-aligned under its title.
     EXPECT_EQ(lines[5].toArray(), QJsonArray({3, 14, 20}));
 }
 
@@ -185,9 +194,9 @@ print(json.dumps([[reader.title], reader.paragraphs] + reader.cells))
         {test.Name},
         {test.Batch},
         Titles,
-        {QStringLiteral("1"), QStringLiteral("0.00"), QStringLiteral("5.000")},
-        {QStringLiteral("2"), QStringLiteral("0.20"), test.Readings[1]},
-        {QStringLiteral("3"), QStringLiteral("0.40"), QStringLiteral("3.000")}};
+        {QStringLiteral("1"), QStringLiteral("0.0"), QStringLiteral("5.000")},
+        {QStringLiteral("2"), QStringLiteral("0.2"), test.Readings[1]},
+        {QStringLiteral("3"), QStringLiteral("0.4"), QStringLiteral("3.000")}};
     EXPECT_EQ(Rows(out), expected);
 }
 
@@ -214,8 +223,7 @@ TEST(XmlExport, IsWellFormedWithTheTextsIntact) {
     EXPECT_EQ(xpath(QStringLiteral("count(/export/rows/row)")), QStringLiteral("3"));
     EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[2]/测试数据)")), test.Readings[1]);
     EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[3]/PID)")), QStringLiteral("3"));
-    EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[3]/测试时间)")),
-              QStringLiteral("0.40"));
+    EXPECT_EQ(xpath(QStringLiteral("string(/export/rows/row[3]/测试时间)")), QStringLiteral("0.4"));
 }
 
 TEST(XmlExport, MakesColumnNamesValidXmlNames) {

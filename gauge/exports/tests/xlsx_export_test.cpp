@@ -60,12 +60,12 @@ TEST(XlsxExport, NamesTheSheetAfterTheTestAndStoresNumbersAsNumbers) {
     const QJsonArray second = rows[3].toArray();
     EXPECT_EQ(second[0][QStringLiteral("type")].toString(), QStringLiteral("int"));
     EXPECT_EQ(second[0][QStringLiteral("value")].toInt(), 2);
-    EXPECT_EQ(second[0][QStringLiteral("format")].toString(), QStringLiteral("#,###,##0"));
+    EXPECT_EQ(second[0][QStringLiteral("format")].toString(), QStringLiteral("0"));
     EXPECT_EQ(second[1][QStringLiteral("type")].toString(), QStringLiteral("float"));
     EXPECT_DOUBLE_EQ(second[1][QStringLiteral("value")].toDouble(), 0.2);
-    EXPECT_EQ(second[1][QStringLiteral("format")].toString(), QStringLiteral("#,###,##0.00"));
+    EXPECT_EQ(second[1][QStringLiteral("format")].toString(), QStringLiteral("0.0"));
     EXPECT_DOUBLE_EQ(second[2][QStringLiteral("value")].toDouble(), -7.0);
-    EXPECT_EQ(second[2][QStringLiteral("format")].toString(), QStringLiteral("#,###,##0.000"));
+    EXPECT_EQ(second[2][QStringLiteral("format")].toString(), QStringLiteral("0.000"));
 
     const QJsonObject info = book[QStringLiteral("info")].toObject();
     EXPECT_EQ(info[QStringLiteral("Test name")].toString(), QStringLiteral("Spring 5N"));

@@ -1,11 +1,24 @@
 #include "odt_writer.h"
 
 #include "exports/export_error.h"
+#include "exports/markup_text.h"
 
 #include <QTextDocumentWriter>
 #include <QTextTable>
 
 namespace gauge::exports {
+namespace {
+
+// A text as the document's XML can hold it, a line break kept as a break inside its paragraph.
+QString DocumentText(const QString& text) {
+    QString valid = XmlValid(text);
+    valid.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    valid.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    valid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return valid;
+}
+
+} // namespace
 
 void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     FPath = path;
@@ -14,13 +27,13 @@ void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     // Every text carries the font itself: the writer stores no document default.
     FCharacters.setFontFamilies({document.Settings.DocumentFont.Family});
     FCharacters.setFontPointSize(document.Settings.DocumentFont.Pixels * 0.75);
-    FDocument->setMetaInformation(QTextDocument::DocumentTitle, document.SheetTitle);
+    FDocument->setMetaInformation(QTextDocument::DocumentTitle, XmlValid(document.SheetTitle));
 
     FCursor = QTextCursor(FDocument.get());
     for (qsizetype i = 0; i < document.HeaderLines.size(); ++i) {
         if (i > 0)
             FCursor.insertBlock();
-        FCursor.insertText(document.HeaderLines[i], FCharacters);
+        FCursor.insertText(DocumentText(document.HeaderLines[i]), FCharacters);
     }
     if (!document.HeaderLines.isEmpty())
         FCursor.insertBlock();
@@ -43,7 +56,7 @@ void OdtWriter::Begin(const QString& path, const ExportDocument& document) {
     for (int column = 0; column < FColumns; ++column) {
         QTextCursor cell = FTable->cellAt(0, column).firstCursorPosition();
         cell.setBlockFormat(centred);
-        cell.insertText(document.Columns[std::size_t(column)].Title, bold);
+        cell.insertText(DocumentText(document.Columns[std::size_t(column)].Title), bold);
     }
     FLeft.setAlignment(Qt::AlignLeft);
     FRight.setAlignment(Qt::AlignRight);
@@ -57,7 +70,7 @@ void OdtWriter::WriteRow(std::span<const ExportCell> cells) {
         const ExportCell& cell = cells[std::size_t(column)];
         FCursor = FTable->cellAt(FRow, column).firstCursorPosition();
         FCursor.setBlockFormat(cell.IsNumber() ? FRight : FLeft);
-        FCursor.insertText((*FText)(cell), FCharacters);
+        FCursor.insertText(DocumentText((*FText)(cell)), FCharacters);
     }
     ++FRow;
 }

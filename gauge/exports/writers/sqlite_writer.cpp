@@ -21,9 +21,10 @@ void Run(QSqlQuery& query, const QString& sql) {
         Fail(query.lastError());
 }
 
-// The column type of a field: a sample number is an integer, the other fields hold numbers.
+// The column type of a field: a sample number is an integer; times and readings keep their
+// stored texts, as the test database does.
 QString ColumnType(const QString& field) {
-    return field == QLatin1String("PID") ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+    return field == QLatin1String("PID") ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
 }
 
 } // namespace
@@ -91,8 +92,6 @@ void SqliteWriter::WriteRow(std::span<const ExportCell> cells) {
             value = cell.IntegerValue;
             break;
         case ExportCell::Kind::Number:
-            value = cell.NumberValue;
-            break;
         case ExportCell::Kind::Text:
             value = cell.TextValue;
             break;

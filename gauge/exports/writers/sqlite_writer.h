@@ -1,7 +1,7 @@
 #pragma once
 // A database file in place of an Access one: an SQLite file holding one table, named by the
-// settings' table name, with a column per exported field. Numbers are stored as numbers,
-// texts that are no number as texts.
+// settings' table name, with a column per exported field. Sample numbers are stored as
+// integers, times and readings as the texts they are stored as.
 
 #include "exports/export_writer.h"
 

@@ -1,6 +1,7 @@
 #include "xlsx_writer.h"
 
 #include "exports/export_error.h"
+#include "exports/markup_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,9 @@ QString CutAt(const QString& text, qsizetype size) {
 } // namespace
 
 QString ExcelSheetName(const QString& title) {
-    QString name = title;
+    // The name goes into the workbook's XML as it stands: a control character would break it.
+    QString name = XmlValid(title);
+    name.removeIf([](QChar c) { return c.unicode() < 0x20; });
     for (QChar& c : name) {
         if (QStringView(u"[]:*?/\\").contains(c))
             c = QLatin1Char('_');
@@ -71,7 +74,7 @@ lxw_format* XlsxWriter::NewFormat() {
     lxw_format* format = workbook_add_format(FWorkbook);
     if (!format)
         throw ExportError(QStringLiteral("out of memory"));
-    const QByteArray font = FDocument.Settings.XlsxFont.Family.toUtf8();
+    const QByteArray font = XmlValid(FDocument.Settings.XlsxFont.Family).toUtf8();
     format_set_font_name(format, font.constData());
     format_set_font_size(format, FFontPoints);
     return format;
@@ -81,7 +84,7 @@ lxw_format* XlsxWriter::NumberFormat(const QString& spreadsheetFormat) {
     auto found = FNumberFormats.find(spreadsheetFormat);
     if (found == FNumberFormats.end()) {
         lxw_format* format = NewFormat();
-        format_set_num_format(format, spreadsheetFormat.toUtf8().constData());
+        format_set_num_format(format, XmlValid(spreadsheetFormat).toUtf8().constData());
         found = FNumberFormats.emplace(spreadsheetFormat, format).first;
     }
     return found->second;
@@ -141,7 +144,7 @@ void XlsxWriter::Begin(const QString& path, const ExportDocument& document) {
     for (lxw_worksheet* sheet : {FSheet, FInfo}) {
         worksheet_set_default_row(sheet, document.Settings.XlsxRowHeight, LXW_FALSE);
         Check(worksheet_set_footer(
-            sheet, SpreadsheetFooter(document.Settings.XlsxFooter).toUtf8().constData()));
+            sheet, XmlValid(SpreadsheetFooter(document.Settings.XlsxFooter)).toUtf8().constData()));
     }
     const auto columns = quint16(std::min<std::size_t>(document.Columns.size(), LXW_COL_MAX));
     if (columns > 0)

@@ -1,9 +1,10 @@
 #pragma once
 // An Excel workbook through libxlsxwriter, in its constant-memory mode so that a million rows
 // take no more memory than ten. The first sheet, named by the sheet title, holds the header
-// lines, the bold column titles and the rows, numbers stored as numbers under the settings'
-// number formats; a second sheet "Test info" holds the test's header and its statistics, so the
-// file explains itself.
+// lines, the bold column titles and the rows, numbers stored as numbers whose format shows the
+// decimals of their stored text (or under the settings' number formats when they are asked for);
+// a second sheet "Test info" holds the test's header and its statistics, so the file explains
+// itself.
 
 #include "exports/export_writer.h"
 

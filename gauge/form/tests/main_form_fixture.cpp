@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace gauge::testing {
 
 MainFormTest::MainFormTest() {
+    // The export dialog remembers its folder: never in the developer's own settings.
+    QStandardPaths::setTestModeEnabled(true);
     errors.RouteEngineErrors();
 }
 

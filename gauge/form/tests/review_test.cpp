@@ -158,6 +158,10 @@ TEST_F(ReviewTest, ExportDataStopsAReplayAndSetsTheHeaderLineAndSheetTitleOfTheT
     EXPECT_TRUE(Grid()->isEnabled());
     EXPECT_EQ(dialog.HeaderLines(), QStringList{QStringLiteral("B-01")});
     EXPECT_EQ(dialog.SheetTitle(), QStringLiteral("Test 1"));
+    const QLineEdit* file = dialog.findChild<QLineEdit*>(QStringLiteral("fileEdit"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->text().endsWith(QStringLiteral("/Test 1.xlsx")))
+        << file->text().toStdString();
 
     // Exporting again leaves exactly one header line, the batch of the test exported last.
     Grid()->setCurrentIndex(Grid()->model()->index(1, 0));
@@ -165,6 +169,9 @@ TEST_F(ReviewTest, ExportDataStopsAReplayAndSetsTheHeaderLineAndSheetTitleOfTheT
         dialog, [&] { Click("导出数据按钮"); }, [&] { dialog.close(); });
     EXPECT_EQ(dialog.HeaderLines(), QStringList{QStringLiteral("B-02")});
     EXPECT_EQ(dialog.SheetTitle(), QStringLiteral("Test 2"));
+    // The file proposed is the test's own, not the previous one's.
+    EXPECT_TRUE(file->text().endsWith(QStringLiteral("/Test 2.xlsx")))
+        << file->text().toStdString();
 }
 
 TEST_F(ReviewTest, DelteAsksAndTheButtonsFollowTheLastRow) {

@@ -1,18 +1,23 @@
 // The export dialog on the offscreen platform: its defaults, the window's sequence done twice,
-// errors in its own words, the file chooser, the question before replacing a file, and Cancel
-// during a long export. Files are read back by Python.
+// the file it proposes, errors in its own words, the file chooser, the question before replacing
+// a file, a long test name, and Cancel during a long export. Files are read back by Python.
 #include "exports/dialog/export_dialog.h"
 #include "exports/tests/export_test_support.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +30,22 @@ using testing::ExportFixture;
 using testing::FilesIn;
 using testing::Python;
 using testing::StoredMeasurement;
+
+// The settings of each test program in a folder of its own: the dialog remembers the last folder
+// exported to.
+class IsolatedSettings : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(FFolder.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FFolder.path()));
+    }
+
+private:
+    QTemporaryDir FFolder;
+};
+
+[[maybe_unused]] const ::testing::Environment* const Settings =
+    ::testing::AddGlobalTestEnvironment(new IsolatedSettings);
 
 template <typename T> T* Find(const QWidget& dialog, const char* name) {
     T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
@@ -137,6 +158,96 @@ TEST(ExportDialog, ExportingTwiceLeavesOneHeaderLine) {
               QStringLiteral("Spring 5N B-01 PID\nOther B-02 PID"));
 }
 
+TEST(ExportDialog, ProposesEachTestsNameInTheLastFolderExportedTo) {
+    ExportFixture fixture;
+    StoredMeasurement first;
+    StoredMeasurement second;
+    second.SID = 2;
+    second.Name = QStringLiteral("Other");
+    fixture.Save(first);
+    fixture.Save(second);
+    {
+        ExportDialog dialog;
+        dialog.show();
+        QLineEdit* file = Find<QLineEdit>(dialog, "fileEdit");
+        Prepare(dialog, fixture, first);
+        EXPECT_TRUE(file->text().endsWith(QStringLiteral("/Spring 5N.xlsx")))
+            << file->text().toStdString();
+        file->setText(fixture.Path(QStringLiteral("Spring 5N.xlsx")));
+        ExportAndWait(dialog);
+        // The next test is proposed under its own name, in the folder just used.
+        Prepare(dialog, fixture, second);
+        EXPECT_EQ(file->text(), fixture.Path(QStringLiteral("Other.xlsx")));
+        ChooseFormat(dialog, ExportFormat::Csv);
+        EXPECT_EQ(file->text(), fixture.Path(QStringLiteral("Other.csv")));
+        // A name typed with another format's extension takes the chosen format's.
+        file->setText(fixture.Path(QStringLiteral("typed.xlsx")));
+        ExportAndWait(dialog);
+        EXPECT_EQ(file->text(), fixture.Path(QStringLiteral("typed.csv")));
+    }
+    EXPECT_EQ(FilesIn(fixture.Path(QString())),
+              (QStringList{QStringLiteral("Spring 5N.xlsx"), QStringLiteral("db.mdb"),
+                           QStringLiteral("typed.csv")}));
+    // The folder outlives the dialog.
+    ExportDialog later;
+    Prepare(later, fixture, second);
+    EXPECT_EQ(Find<QLineEdit>(later, "fileEdit")->text(),
+              fixture.Path(QStringLiteral("Other.xlsx")));
+}
+
+TEST(ExportDialog, KeepsALineBreakOfTheBatchInItsHeaderLine) {
+    ExportFixture fixture;
+    StoredMeasurement test;
+    test.Batch = QStringLiteral("B-01\nsecond line");
+    fixture.Save(test);
+    ExportDialog dialog;
+    dialog.show();
+    Prepare(dialog, fixture, test);
+    EXPECT_EQ(dialog.HeaderLines(), QStringList{test.Batch});
+    EXPECT_EQ(Find<QPlainTextEdit>(dialog, "headerLinesEdit")->document()->blockCount(), 1);
+    ChooseFormat(dialog, ExportFormat::Csv);
+    Find<QLineEdit>(dialog, "fileEdit")->setText(fixture.Path(QStringLiteral("b.csv")));
+    ExportAndWait(dialog);
+    EXPECT_EQ(Python(QStringLiteral("import csv, json, sys\n"
+                                    "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+                                    "print(json.dumps(rows[:2]))"),
+                     {fixture.Path(QStringLiteral("b.csv"))}),
+              QStringLiteral(R"([["B-01\nsecond line"], ["PID", "Test time", "Test data"]])"));
+}
+
+TEST(ExportDialog, StaysWithinTheScreenForATenThousandCharacterName) {
+    ExportFixture fixture;
+    StoredMeasurement longName;
+    longName.Name = QString(10000, QLatin1Char('W'));
+    StoredMeasurement shortName;
+    shortName.SID = 2;
+    fixture.Save(longName);
+    fixture.Save(shortName);
+    ExportDialog dialog;
+    for (const StoredMeasurement& test : {longName, shortName}) {
+        Prepare(dialog, fixture, test);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QRect screen = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+        EXPECT_LE(dialog.frameGeometry().height(), screen.height());
+        for (const char* name : {"exportButton", "cancelButton"}) {
+            const QPushButton* button = Find<QPushButton>(dialog, name);
+            EXPECT_TRUE(button->isVisible()) << name;
+            const QRect inDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog.rect().contains(inDialog)) << name;
+        }
+        const QLabel* source = Find<QLabel>(dialog, "sourceLabel");
+        EXPECT_LE(source->width(), screen.width());
+        dialog.hide();
+    }
+    Prepare(dialog, fixture, longName);
+    EXPECT_TRUE(Find<QLabel>(dialog, "sourceLabel")->toolTip().contains(longName.Name));
+    // The proposed file fits the file system's name length.
+    EXPECT_LE(QFileInfo(Find<QLineEdit>(dialog, "fileEdit")->text()).fileName().toUtf8().size(),
+              255);
+}
+
 TEST(ExportDialog, ShowsErrorsInItsOwnWordsAndStaysOpen) {
     ExportFixture fixture;
     fixture.Save({});
@@ -212,7 +323,7 @@ TEST(ExportDialog, ExportsTheCheckedColumnsInTheirOrder) {
                                     "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
                                     "print(rows[1], rows[3])"),
                      {fixture.Path(QStringLiteral("c.csv"))}),
-              QStringLiteral("['Test data', 'Test time'] ['-7.000', '0.20']"));
+              QStringLiteral("['Test data', 'Test time'] ['-7.000', '0.2']"));
 }
 
 TEST(ExportDialog, AsksBeforeReplacingAFile) {
