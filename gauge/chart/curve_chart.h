@@ -31,7 +31,6 @@ public:
     ~CurveChart() override;
 
     QCPGraph* Graph(Channel channel) const { return FGraphs[channel]; }
-    QString Title() const;
 
     // Clears the six channels; the time axis restarts at 0 with a span of 10 minutes.
     void Clear();
@@ -96,7 +95,6 @@ private:
 
     QLocale FLocale;
     std::array<QCPGraph*, ChannelCount> FGraphs{};
-    QCPTextElement* FTitle = nullptr;
     std::unique_ptr<HoverReadout> FHover;
     QCPRange FAutoX;
     QCPRange FAutoY;
