@@ -213,6 +213,18 @@ void MainWindow::SetCurrentMeasurementRow(int row) {
     grid->scrollTo(index);
 }
 
+QByteArray MainWindow::SplitterState() const {
+    return FControls->MainSplitter->saveState();
+}
+
+void MainWindow::RestoreSplitterState(const QByteArray& state) {
+    FControls->MainSplitter->restoreState(state);
+}
+
+void MainWindow::SetPortText(const QString& port) {
+    FControls->ComComboBox1->setEditText(port);
+}
+
 void MainWindow::ShowChartUnit(const QString& unit) {
     FControls->ChartUnit->setText(unit);
 }

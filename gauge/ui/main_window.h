@@ -69,6 +69,12 @@ public:
     int CurrentMeasurementRow() const;
     void SetCurrentMeasurementRow(int row);
 
+    // What the operator arranged, kept between runs: where the left column meets the chart,
+    // and the port-list text.
+    QByteArray SplitterState() const;
+    void RestoreSplitterState(const QByteArray& state);
+    void SetPortText(const QString& port);
+
     // The unit panel over the chart's corner: the unit of the test on the chart.
     void ShowChartUnit(const QString& unit);
     // The data panel's sample count and unit cells.
