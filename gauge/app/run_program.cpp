@@ -4,6 +4,7 @@
 #include "link/engine_pump.h"
 #include "quelnet/clock_resolution.h"
 #include "ui/gauge_application.h"
+#include "ui/window_settings.h"
 
 #include <cstdio>
 #include <optional>
@@ -39,6 +40,7 @@ int RunProgram(int argc, char** argv, protocol::Family family) {
     } catch (const std::exception& error) {
         return Refuse(application, error);
     }
+    const ui::WindowSettings settings(form->Window());
     form->Window().show();
     return application.exec();
 }

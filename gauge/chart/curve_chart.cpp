@@ -79,26 +79,24 @@ void CurveChart::SetUpLook() {
     StyleAxis(*yAxis);
     xAxis->setTicker(QSharedPointer<ElapsedTimeTicker>::create());
     // Room for half a time label right of the plot: a label the chart cannot show whole is left
-    // out, and the newest time sits at the right end.
+    // out, and the newest time sits at the right end. Above the plot, room for half a value
+    // label, so that the value at the top shows.
     const int halfLabel =
         QFontMetrics(xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("000:00:00")) / 2;
-    axisRect()->setMinimumMargins(QMargins(0, 0, halfLabel + 4, 0));
+    const int halfValueLabel = QFontMetrics(yAxis->tickLabelFont()).height() / 2;
+    axisRect()->setMinimumMargins(QMargins(0, halfValueLabel + 4, halfLabel + 4, 0));
     yAxis->setTicker(QSharedPointer<MinorTickTicker>::create(ValueSubTicks));
 
-    FTitle = new QCPTextElement(this, QStringLiteral("    "));
-    FTitle->setTextColor(Ink);
-    plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, FTitle);
-
-    // The legend in a row of its own below the time axis, so it never hides the curve.
+    // The legend in a row of its own below the time axis, so it never hides the curve. No title
+    // row above the plot: the title is blank and would only take height from the curve.
     legend->setVisible(true);
     legend->setBrush(Backdrop);
     legend->setBorderPen(Qt::NoPen);
     legend->setTextColor(Ink);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     axisRect()->insetLayout()->take(legend);
-    plotLayout()->addElement(2, 0, legend);
-    plotLayout()->setRowStretchFactor(2, 0.001);
+    plotLayout()->addElement(1, 0, legend);
+    plotLayout()->setRowStretchFactor(1, 0.001);
 }
 
 void CurveChart::SetUpChannels() {
@@ -112,10 +110,6 @@ void CurveChart::SetUpChannels() {
             graph->removeFromLegend();
         FGraphs[i] = graph;
     }
-}
-
-QString CurveChart::Title() const {
-    return FTitle->text();
 }
 
 void CurveChart::Clear() {

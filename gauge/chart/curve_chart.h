@@ -36,7 +36,6 @@ public:
     ~CurveChart() override;
 
     QCPGraph* Graph(Channel channel) const { return FGraphs[channel]; }
-    QString Title() const;
 
     // Clears the six channels; the time axis restarts at 0 with a span of 10 minutes.
     void Clear();
@@ -103,7 +102,6 @@ private:
 
     QLocale FLocale;
     std::array<QCPGraph*, ChannelCount> FGraphs{};
-    QCPTextElement* FTitle = nullptr;
     std::unique_ptr<HoverReadout> FHover;
     // The ranges the program keeps: as set, the time range scrolled by the points.
     QCPRange FKeptX;

@@ -9,6 +9,9 @@ namespace {
 chart::CurveChart& PutChart(ui::MainWindow& window, const QLocale& locale) {
     auto* created = new chart::CurveChart(nullptr, locale);
     window.SetChart(created);
+    // The value axis' labels change its width; the unit panel stays right of them.
+    QObject::connect(created, &QCustomPlot::afterLayout, &window,
+                     [&window, created] { window.SetPlotLeft(created->axisRect()->left()); });
     return *created;
 }
 
@@ -22,14 +25,17 @@ MainForm::MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::Messag
       FFrm_New(boxes, errors, &FWindow), FFrm_TongJi(&FWindow), FQExport4Dialog1(&FWindow),
       FReadout(FWindow, FLink, FSession, FChart, FShown, errors),
       FCapture(FWindow, FFrm_New, FSession, FChart, FDatabase, FSelection, FShown, errors),
-      FReview(FWindow, FChart, FReplay, FSelection, FDatabase, FSampleTable, FFrm_TongJi,
+      FReview(FWindow, FChart, FReplay, FSession, FSelection, FDatabase, FSampleTable, FFrm_TongJi,
               FQExport4Dialog1, errors, locale) {
-    FWindow.SetMeasurementListModel(&FMeasurementList);
+    FWindow.SetMeasurementListModel(&FMeasurementList, storage::MeasurementListModel::SortRole);
     FWindow.SetSampleModel(&FSampleTable);
     FSelection.Select(0);
     FWindow.SetPortNames(link::PortList());
-    // Quitting closes the connection (and a simulated gauge with it).
-    FWindow.SetCloseHook([this] { FLink.GoOffline(); });
+    // Quitting ends a replay and closes the connection (and a simulated gauge with it).
+    FWindow.SetCloseHook([this] {
+        FReplay.stop();
+        FLink.GoOffline();
+    });
     FChart.Clear();
     FWindow.FormCreate();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The selected test: the current row of the test list, as the review, the deletion and the New
 // dialog's SID rule know it. The list always has a current row while it has rows, as the test
-// table always stood on one: the first when the window opens.
+// table always stood on one: the first when the window opens. Rows are those of the list's
+// model, in SID order, whatever order the operator has the list shown in.
 
 #include <QtGlobal>
 #include <optional>

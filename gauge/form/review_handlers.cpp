@@ -1,5 +1,6 @@
 #include "review_handlers.h"
 
+#include "capture/capture_session.h"
 #include "chart/curve_chart.h"
 #include "exports/dialog/export_dialog.h"
 #include "guarded.h"
@@ -35,15 +36,17 @@ QString ChooseJpegFile(QWidget* parent) {
 } // namespace
 
 ReviewHandlers::ReviewHandlers(ui::MainWindow& window, chart::CurveChart& chart,
-                               review::ReplayDriver& replay, MeasurementListSelection& selection,
+                               review::ReplayDriver& replay, const capture::CaptureSession& session,
+                               MeasurementListSelection& selection,
                                storage::MeasurementDatabase& database,
                                storage::SampleTableModel& sampleTable,
                                ui::StatisticsDialog& statisticsDialog,
                                exports::ExportDialog& exportDialog, ui::ErrorDisplay& errors,
                                const QLocale& locale, QObject* parent)
-    : QObject(parent), FWindow(window), FChart(chart), FReplay(replay), FSelection(selection),
-      FDatabase(database), FSampleTable(sampleTable), FStatisticsDialog(statisticsDialog),
-      FExportDialog(exportDialog), FLocale(locale), FChoosePictureFile(ChooseJpegFile) {
+    : QObject(parent), FWindow(window), FChart(chart), FReplay(replay), FSession(session),
+      FSelection(selection), FDatabase(database), FSampleTable(sampleTable),
+      FStatisticsDialog(statisticsDialog), FExportDialog(exportDialog), FLocale(locale),
+      FChoosePictureFile(ChooseJpegFile) {
     const struct {
         void (ui::MainWindow::*signal)();
         void (ReviewHandlers::*handler)();
@@ -61,24 +64,37 @@ ReviewHandlers::ReviewHandlers(ui::MainWindow& window, chart::CurveChart& chart,
         connect(&window, entry.signal, this,
                 Guarded(errors, [this, h = entry.handler] { (this->*h)(); }));
 
-    // The selected test cannot change while it is replayed.
-    connect(&replay, &review::ReplayDriver::started, this,
-            [this] { FWindow.SetMeasurementListEnabled(false); });
-    connect(&replay, &review::ReplayDriver::finished, this,
-            [this] { FWindow.SetMeasurementListEnabled(true); });
+    // From New on, the chart is the new test's: a replay ends there, and no stored test is
+    // drawn into it until the test is saved or cancelled.
+    connect(&session, &capture::CaptureSession::stateChanged, this, [this] {
+        const bool review = ChartIsForReview();
+        if (!review)
+            FReplay.stop();
+        FWindow.SetChartReviewAllowed(review);
+    });
+    FWindow.SetChartReviewAllowed(ChartIsForReview());
     connect(&replay, &review::ReplayDriver::rowReady, this,
             [this](double x, double reading, double upperLimit, double lowerLimit) {
                 FChart.AddReplayPoint(x, reading, upperLimit, lowerLimit);
             });
 }
 
-std::shared_ptr<const review::ReviewData> ReviewHandlers::ReadSelected() {
+bool ReviewHandlers::ChartIsForReview() const {
+    return FSession.State() == capture::MeasurementState::Idle;
+}
+
+std::shared_ptr<const review::ReviewData> ReviewHandlers::ShowSelected() {
     const auto SID = FSelection.SID();
     if (!SID)
         return nullptr;
-    WorkProgress progress(&FWindow, QStringLiteral("Reading the test..."));
-    auto data = std::make_shared<review::ReviewData>(
-        review::ReadReviewData(FDatabase, *SID, FLocale, std::ref(progress)));
+    std::shared_ptr<const review::ReviewData> data;
+    {
+        WorkProgress progress(&FWindow, QStringLiteral("Reading the test..."));
+        data = std::make_shared<review::ReviewData>(
+            review::ReadReviewData(FDatabase, *SID, FLocale, std::ref(progress)));
+    }
+    FSampleTable.ApplyFilter(*SID);
+    FWindow.ShowCountAndUnit(data->CountText(), data->UnitText());
     FStatisticsDialog.SetValues(data->Texts);
     return data;
 }
@@ -91,14 +107,20 @@ void ReviewHandlers::ApplyReviewScale(chart::CurveChart& chart, const review::Re
     chart.SetXMin(data.Scale.XMin);
 }
 
-void ReviewHandlers::ShowCountAndUnit(const review::ReviewData& data) {
-    FWindow.ShowCountAndUnit(data.CountText(), data.UnitText());
-}
-
 void ReviewHandlers::Draw(const review::ReviewData& data) {
     ApplyReviewScale(FChart, data);
     FWindow.ShowChartUnit(data.UnitText());
     FChart.DrawMeasurement(data.X, data.Readings, data.Header.UpperLimit, data.Header.LowerLimit);
+}
+
+void ReviewHandlers::ShowSelectedOrNothing() {
+    if (const auto data = ShowSelected()) {
+        Draw(*data);
+        return;
+    }
+    FChart.Clear();
+    FWindow.ShowNoMeasurement();
+    FStatisticsDialog.SetValues({});
 }
 
 void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRectF& area) const {
@@ -111,18 +133,19 @@ void ReviewHandlers::PaintReviewChart(qint64 SID, QPainter& painter, const QRect
 }
 
 void ReviewHandlers::ViewGraphClick() {
+    if (!ChartIsForReview())
+        return;
     // A replay in progress ends here; this draws the whole test at once instead.
     FReplay.stop();
-    const auto data = ReadSelected();
-    if (!data)
-        return;
-    ShowCountAndUnit(*data);
-    Draw(*data);
+    if (const auto data = ShowSelected())
+        Draw(*data);
 }
 
 void ReviewHandlers::RedrawClick() {
+    if (!ChartIsForReview())
+        return;
     FReplay.stop();
-    const auto data = ReadSelected();
+    const auto data = ShowSelected();
     if (!data)
         return;
     ApplyReviewScale(FChart, *data);
@@ -131,34 +154,44 @@ void ReviewHandlers::RedrawClick() {
 }
 
 void ReviewHandlers::ViewDataClick() {
+    if (!ChartIsForReview())
+        return;
     FReplay.stop();
     FWindow.ShowDataPanel();
-    const auto SID = FSelection.SID();
-    if (!SID)
-        return;
-    FSampleTable.ApplyFilter(*SID);
-    const auto data = ReadSelected();
-    if (!data)
-        return;
-    ShowCountAndUnit(*data);
-    FWindow.PlaceUnitPanel();
-    Draw(*data);
+    if (const auto data = ShowSelected())
+        Draw(*data);
 }
 
 void ReviewHandlers::StatisticsClick() {
-    if (ReadSelected())
-        FStatisticsDialog.exec();
+    if (!ChartIsForReview())
+        return;
+    // A replay of this very test goes on under the dialog; anything else on the chart gives
+    // way to the test whose figures are shown.
+    const auto SID = FSelection.SID();
+    const review::ReviewData* replayed = FReplay.current();
+    const bool replayingSelected = replayed != nullptr && SID && replayed->Header.SID == *SID;
+    if (!replayingSelected)
+        FReplay.stop();
+    const auto data = ShowSelected();
+    if (!data)
+        return;
+    if (!replayingSelected)
+        Draw(*data);
+    FStatisticsDialog.exec();
 }
 
 void ReviewHandlers::DeleteClick() {
-    FReplay.stop();
+    if (!ChartIsForReview())
+        return;
     const auto SID = FSelection.SID();
     if (!SID || FWindow.Boxes().Ask(&FWindow, ui::messages::DeleteQuestion()) != QMessageBox::Ok)
         return;
+    FReplay.stop();
     // The data grid lets go of the rows before they go.
     FSampleTable.Clear();
     FDatabase.Delete(*SID);
     FSelection.Refresh(FSelection.CurrentRow());
+    ShowSelectedOrNothing();
 }
 
 void ReviewHandlers::ExportClick() {

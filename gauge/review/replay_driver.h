@@ -2,10 +2,9 @@
 // Redraw: a stored test replayed row by row on Qt's event loop, one row every 20 ms (a fast
 // replay: each row still lies at its own elapsed time). The window stays responsive throughout.
 //
-// The window locks the test list on started() and unlocks it on finished(), and draws each
-// row with CurveChart::AddReplayPoint. View Graph or View data during a replay call stop() and
-// then draw the whole test at once; a second Redraw simply starts again (which stops the first
-// replay); Delete and Export call stop() first.
+// The window draws each row with CurveChart::AddReplayPoint. View Graph or View data during a
+// replay call stop() and then draw the whole test at once; a second Redraw simply starts again
+// (which stops the first replay); a new test and quitting stop it.
 
 #include "review_data.h"
 
@@ -31,6 +30,8 @@ public:
     bool stop();
 
     bool isRunning() const { return FData != nullptr; }
+    // The test being replayed, null when none is.
+    const ReviewData* current() const { return FData.get(); }
     // Rows handed out by the running (or last) replay.
     qint64 rowsShown() const { return FNext; }
 

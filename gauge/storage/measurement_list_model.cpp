@@ -29,6 +29,9 @@ constexpr std::array<Column, 11> Columns = {{
     {"规格", "Specifications"},
 }};
 
+constexpr int SidColumn = 0;
+constexpr int SavedAtColumn = 3;
+
 } // namespace
 
 MeasurementListModel::MeasurementListModel(const MeasurementDatabase& database, QObject* parent)
@@ -54,10 +57,18 @@ void MeasurementListModel::Refresh() {
                       QString::fromUtf8(Columns[static_cast<std::size_t>(i)].title));
 }
 
+QVariant MeasurementListModel::data(const QModelIndex& index, int role) const {
+    if (role != SortRole)
+        return QSqlQueryModel::data(index, role);
+    // SIDs grow with every save (only a deleted last one is given again, to the next save).
+    const int column = index.column() == SavedAtColumn ? SidColumn : index.column();
+    return QSqlQueryModel::data(index.siblingAtColumn(column), Qt::DisplayRole);
+}
+
 std::optional<qint64> MeasurementListModel::SidAt(int row) const {
     if (row < 0 || row >= rowCount())
         return std::nullopt;
-    return data(index(row, 0)).toLongLong();
+    return data(index(row, SidColumn)).toLongLong();
 }
 
 } // namespace gauge::storage

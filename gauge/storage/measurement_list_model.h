@@ -11,7 +11,13 @@ class MeasurementDatabase;
 
 class MeasurementListModel : public QSqlQueryModel {
 public:
+    // A cell's key when the list is sorted by its column: its value, numbers as numbers; the
+    // time of saving, a text in the user's locale, by the order of saving (the SID).
+    static constexpr int SortRole = Qt::UserRole;
+
     MeasurementListModel(const MeasurementDatabase& database, QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // Reads the list again, after a save or a deletion. Raises DatabaseError.
     void Refresh();

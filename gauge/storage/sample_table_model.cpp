@@ -11,17 +11,21 @@ SampleTableModel::SampleTableModel(const MeasurementDatabase& database, QObject*
     : QSqlQueryModel(parent), FDatabase(database) {}
 
 void SampleTableModel::ApplyFilter(qint64 SID) {
-    QSqlQuery query(FDatabase.Connection());
-    if (!query.exec(QStringLiteral("SELECT PID, 测试时间, 测试数据 FROM 测试数据 WHERE ") +
-                    MeasurementDatabase::FilterOf(SID) + QStringLiteral(" ORDER BY PID")))
-        throw DatabaseError(("Cannot read the samples of test " + QString::number(SID) + ": " +
-                             query.lastError().text())
-                                .toStdString());
-    setQuery(std::move(query));
+    Select(MeasurementDatabase::FilterOf(SID),
+           QStringLiteral("Cannot read the samples of test %1: ").arg(SID));
 }
 
 void SampleTableModel::Clear() {
-    clear();
+    // A query that finds nothing keeps the columns, and with them the grid's titles.
+    Select(QStringLiteral("0"), QStringLiteral("Cannot read the samples: "));
+}
+
+void SampleTableModel::Select(const QString& condition, const QString& failure) {
+    QSqlQuery query(FDatabase.Connection());
+    if (!query.exec(QStringLiteral("SELECT PID, 测试时间, 测试数据 FROM 测试数据 WHERE ") +
+                    condition + QStringLiteral(" ORDER BY PID")))
+        throw DatabaseError((failure + query.lastError().text()).toStdString());
+    setQuery(std::move(query));
 }
 
 QVariant SampleTableModel::data(const QModelIndex& index, int role) const {

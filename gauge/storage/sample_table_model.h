@@ -14,7 +14,7 @@ public:
 
     // Applies the test filter of test `SID`. Raises DatabaseError.
     void ApplyFilter(qint64 SID);
-    // Shows no rows.
+    // Shows no rows, under the same column titles. Raises DatabaseError.
     void Clear();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -22,6 +22,8 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    void Select(const QString& condition, const QString& failure);
+
     const MeasurementDatabase& FDatabase;
 };
 

@@ -2,6 +2,7 @@
 // timers, signals and (in window tests) widgets work as in the program. Window tests run on the
 // offscreen platform unless another is asked for.
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #ifdef GAUGE_TEST_GUI
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // No test reads or writes the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);
     TestApplication application(argc, argv);
     return RUN_ALL_TESTS();

@@ -18,6 +18,8 @@ bool GaugeApplication::notify(QObject* receiver, QEvent* event) {
 
 void GaugeApplication::SetTitle() {
     QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The user's settings are kept under it as well.
+    QCoreApplication::setOrganizationName(QString::fromUtf8(ApplicationTitle));
 }
 
 } // namespace gauge::ui

@@ -20,7 +20,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Sets the title. Not the display name: on X11 that would be appended to every caption.
+    // Sets the title, and the name the user's settings are kept under. Not the display name:
+    // on X11 that would be appended to every caption.
     static void SetTitle();
 
     ErrorDisplay& Errors() { return FErrors; }

@@ -13,20 +13,23 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace gauge::ui {
 namespace {
 
-constexpr int ColumnWidth = 229;
 constexpr int ReadoutHeight = 65;
 constexpr int ConnectionHeight = 142;
 constexpr int ValuesHeight = 192;
 constexpr int ReviewPanelHeight = 58;
 constexpr int ReviewButtonWidth = 70;
 constexpr int ReviewButtonHeight = 24;
-constexpr int MeasurementListColumnWidth = 55;
+// A column sized to a very long text stops here; the operator may still widen it.
+constexpr int MeasurementListColumnMaxWidth = 240;
 
 QWidget* BuildReadoutBox(MainWindowControls& c, QWidget* parent) {
     QFrame* box = MakeBox(parent, "读数框");
@@ -163,6 +166,36 @@ QAction* AddMenuItem(QMenu* menu, const char* name) {
     return item;
 }
 
+void SizeColumnsToContents(QTableView* grid) {
+    grid->resizeColumnsToContents();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        header->resizeSection(column,
+                              std::min(header->sectionSize(column), MeasurementListColumnMaxWidth));
+}
+
+// The test list sorted by a click on a column title, SID order at first; its columns sized to
+// what they show whenever the list is read again, and resizable by the operator.
+void BuildMeasurementListOrder(MainWindowControls& c) {
+    QTableView* grid = c.RzDBGrid1;
+    c.MeasurementListOrder = new QSortFilterProxyModel(grid);
+    c.MeasurementListOrder->setObjectName(QStringLiteral("MeasurementListOrder"));
+    c.MeasurementListOrder->setSortCaseSensitivity(Qt::CaseInsensitive);
+    grid->setModel(c.MeasurementListOrder);
+    grid->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    grid->setSortingEnabled(true);
+
+    // Once the rows read in batches are all in.
+    auto* sizing = new QTimer(grid);
+    sizing->setSingleShot(true);
+    sizing->setInterval(0);
+    QObject::connect(sizing, &QTimer::timeout, grid, [grid] { SizeColumnsToContents(grid); });
+    const auto resize = [sizing] { sizing->start(); };
+    QObject::connect(c.MeasurementListOrder, &QAbstractItemModel::modelReset, sizing, resize);
+    QObject::connect(c.MeasurementListOrder, &QAbstractItemModel::rowsInserted, sizing, resize);
+    QObject::connect(c.MeasurementListOrder, &QAbstractItemModel::dataChanged, sizing, resize);
+}
+
 QWidget* BuildMeasurementListBox(MainWindowControls& c, QWidget* parent) {
     QFrame* box = MakeBox(parent, "测试列表框");
     auto* layout = new QVBoxLayout(box);
@@ -185,11 +218,10 @@ QWidget* BuildMeasurementListBox(MainWindowControls& c, QWidget* parent) {
     layout->addWidget(c.RzPanel8);
 
     c.RzDBGrid1 = MakeGrid(box, "RzDBGrid1");
-    // Every column of the test list is 55 wide, also after the model has been read again.
-    c.RzDBGrid1->horizontalHeader()->setDefaultSectionSize(MeasurementListColumnWidth);
     c.RzDBGrid1->horizontalHeader()->setMinimumSectionSize(20);
     c.RzDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(c.RzDBGrid1, 1);
+    BuildMeasurementListOrder(c);
 
     c.PopupMenu1 = new QMenu(c.RzDBGrid1);
     c.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -213,7 +245,7 @@ QWidget* BuildMeasurementListBox(MainWindowControls& c, QWidget* parent) {
 QWidget* BuildLeftColumn(MainWindowControls& c, QWidget* parent) {
     auto* column = new QWidget(parent);
     column->setObjectName(QStringLiteral("左栏"));
-    column->setFixedWidth(ColumnWidth);
+    column->setMinimumWidth(LeftColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

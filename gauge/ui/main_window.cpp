@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -27,6 +29,7 @@ namespace {
 constexpr QSize ClientSize(1264, 762);
 constexpr int UnitPanelOffset = 2;
 constexpr int UnitPanelTop = 32;
+constexpr int SplitterHandleWidth = 4;
 constexpr int Timer1Interval = 100;
 constexpr int SampleColumnWidths[] = {40, 60, 60};
 
@@ -38,9 +41,20 @@ MainWindow::MainWindow(protocol::Family family, MessageBoxes& boxes, QWidget* pa
     setObjectName(QStringLiteral("主窗"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(BuildLeftColumn(*FControls, this));
-    layout->addWidget(BuildRightArea(*FControls, this), 1);
+    // The left column as designed, which the operator may widen against the chart; the chart
+    // takes what the window gains.
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("MainSplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(SplitterHandleWidth);
+    splitter->addWidget(BuildLeftColumn(*FControls, splitter));
+    splitter->addWidget(BuildRightArea(*FControls, splitter));
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes(
+        {LeftColumnWidth, ClientSize.width() - LeftColumnWidth - SplitterHandleWidth});
+    FControls->MainSplitter = splitter;
+    layout->addWidget(splitter);
     FControls->Chart->installEventFilter(this);
 
     FTimer1 = new QTimer(this);
@@ -188,26 +202,40 @@ void MainWindow::SetChart(QWidget* chart) {
     PlaceUnitPanel();
 }
 
-void MainWindow::SetMeasurementListModel(QAbstractItemModel* model) {
-    FControls->RzDBGrid1->setModel(model);
+void MainWindow::SetMeasurementListModel(QAbstractItemModel* model, int sortRole) {
+    QSortFilterProxyModel* order = FControls->MeasurementListOrder;
+    order->setSourceModel(model);
+    order->setSortRole(sortRole);
+    const QHeaderView* header = FControls->RzDBGrid1->horizontalHeader();
+    order->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
 }
 
 int MainWindow::CurrentMeasurementRow() const {
     const QModelIndex current = FControls->RzDBGrid1->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() ? FControls->MeasurementListOrder->mapToSource(current).row() : -1;
 }
 
 void MainWindow::SetCurrentMeasurementRow(int row) {
-    QTableView* grid = FControls->RzDBGrid1;
-    if (grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
+    const QSortFilterProxyModel* order = FControls->MeasurementListOrder;
+    const QAbstractItemModel* model = order->sourceModel();
+    if (model == nullptr || row < 0 || row >= model->rowCount())
         return;
-    const QModelIndex index = grid->model()->index(row, 0);
+    const QModelIndex index = order->mapFromSource(model->index(row, 0));
+    QTableView* grid = FControls->RzDBGrid1;
     grid->setCurrentIndex(index);
     grid->scrollTo(index);
 }
 
-void MainWindow::SetMeasurementListEnabled(bool enabled) {
-    FControls->RzDBGrid1->setEnabled(enabled);
+QByteArray MainWindow::SplitterState() const {
+    return FControls->MainSplitter->saveState();
+}
+
+void MainWindow::RestoreSplitterState(const QByteArray& state) {
+    FControls->MainSplitter->restoreState(state);
+}
+
+void MainWindow::SetPortText(const QString& port) {
+    FControls->ComComboBox1->setEditText(port);
 }
 
 void MainWindow::ShowChartUnit(const QString& unit) {
@@ -217,6 +245,11 @@ void MainWindow::ShowChartUnit(const QString& unit) {
 void MainWindow::ShowCountAndUnit(const QString& count, const QString& unit) {
     FControls->RzEdit2->setText(count);
     FControls->DataUnit->setText(unit);
+}
+
+void MainWindow::ShowNoMeasurement() {
+    ShowChartUnit(QString::fromUtf8(UnitPanelCaption));
+    ShowCountAndUnit(QString(), QString());
 }
 
 void MainWindow::SetSampleModel(QAbstractItemModel* model) {
@@ -245,21 +278,34 @@ void MainWindow::HideDataPanel() {
     PlaceUnitPanel();
 }
 
+void MainWindow::SetPlotLeft(int left) {
+    FPlotLeft = left;
+    PlaceUnitPanel();
+}
+
 void MainWindow::PlaceUnitPanel() {
     const QPoint chartCorner = FControls->Chart->mapTo(FControls->RzPanel18, QPoint(0, 0));
-    FControls->ChartUnit->move(chartCorner.x() + UnitPanelOffset, UnitPanelTop);
+    FControls->ChartUnit->move(chartCorner.x() + FPlotLeft + UnitPanelOffset, UnitPanelTop);
 }
 
 void MainWindow::Timer1Timer() {
     const MainWindowControls& c = *FControls;
     const QAbstractItemModel* measurements = c.RzDBGrid1->model();
     const bool anyMeasurement = measurements != nullptr && measurements->rowCount() > 0;
-    for (QPushButton* button : {c.ViewGraphButton, c.RedrawButton, c.ViewDataButton,
-                                c.StatisticsButton, c.ExportButton, c.DeleteButton})
-        button->setEnabled(anyMeasurement);
-    for (QAction* item : {c.ViewGraphItem, c.RedrawItem, c.ViewDataItem, c.StatisticsItem,
-                          c.ExportItem, c.DeleteItem})
-        item->setEnabled(anyMeasurement);
+    const bool chartReview = anyMeasurement && FChartReviewAllowed;
+    for (QPushButton* button :
+         {c.ViewGraphButton, c.RedrawButton, c.ViewDataButton, c.StatisticsButton, c.DeleteButton})
+        button->setEnabled(chartReview);
+    for (QAction* item :
+         {c.ViewGraphItem, c.RedrawItem, c.ViewDataItem, c.StatisticsItem, c.DeleteItem})
+        item->setEnabled(chartReview);
+    c.ExportButton->setEnabled(anyMeasurement);
+    c.ExportItem->setEnabled(anyMeasurement);
+}
+
+void MainWindow::SetChartReviewAllowed(bool allowed) {
+    FChartReviewAllowed = allowed;
+    Timer1Timer();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -58,31 +58,47 @@ public:
     // Puts the chart in the placeholder's place (the window takes it) and keeps the unit
     // panel over its corner.
     void SetChart(QWidget* chart);
-    void SetMeasurementListModel(QAbstractItemModel* model);
+    // Where the chart's plot begins, right of its value axis, from the chart's left edge; the
+    // unit panel lies there, so that it hides none of the axis' numbers.
+    void SetPlotLeft(int left);
+    // The test list shows `model` in the order the operator picks by a click on a column
+    // title, SID (the first column) order at first; rows compare by their `sortRole` data.
+    void SetMeasurementListModel(QAbstractItemModel* model, int sortRole = Qt::DisplayRole);
     // The data grid's columns: PID 40, test time 60, reading 60; kept after every reset.
     void SetSampleModel(QAbstractItemModel* model);
     void ApplySampleColumnWidths();
 
-    // The test list's current row, -1 without one; setting it scrolls the row into view.
+    // The test list's current row, as a row of the model given (whatever the order shown), -1
+    // without one; setting it scrolls the row into view.
     int CurrentMeasurementRow() const;
     void SetCurrentMeasurementRow(int row);
-    // The test list takes no clicks while a stored test is replayed.
-    void SetMeasurementListEnabled(bool enabled);
+
+    // What the operator arranged, kept between runs: where the left column meets the chart,
+    // and the port-list text.
+    QByteArray SplitterState() const;
+    void RestoreSplitterState(const QByteArray& state);
+    void SetPortText(const QString& port);
 
     // The unit panel over the chart's corner: the unit of the test on the chart.
     void ShowChartUnit(const QString& unit);
     // The data panel's sample count and unit cells.
     void ShowCountAndUnit(const QString& count, const QString& unit);
 
+    // No test to show: the unit panel's design caption and empty count and unit cells.
+    void ShowNoMeasurement();
+
     void ShowDataPanel();
     void HideDataPanel();
-    // The unit panel: 2 pixels right of the chart's left edge, 32 from the top. Also done by
+    // The unit panel: 2 pixels right of the plot's left edge, 32 from the top. Also done by
     // itself whenever the chart moves or changes size.
     void PlaceUnitPanel();
 
     // Timer1, every 100 ms: the six test-list buttons (and their menu items) are enabled while
-    // the test list has at least one row.
+    // the test list has at least one row; those that change the chart, and Delte, only while
+    // chart review is allowed as well.
     void Timer1Timer();
+    // Off while a test is under way, so that no stored test is drawn into it.
+    void SetChartReviewAllowed(bool allowed);
 
     // Called when the operator has confirmed quitting: closes the connection.
     void SetCloseHook(std::function<void()> hook) { FCloseHook = std::move(hook); }
@@ -124,6 +140,8 @@ private:
     QTimer* FTimer1;
     bool FOnline = false;
     bool FUnitKeyAllowed = true;
+    bool FChartReviewAllowed = true;
+    int FPlotLeft = 0;
 };
 
 } // namespace gauge::ui

@@ -8,6 +8,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
 class QTableView;
 class QWidget;
 
@@ -16,6 +18,9 @@ namespace gauge::ui {
 class NoReplyNotice;
 
 struct MainWindowControls {
+    // The left column against the right area.
+    QSplitter* MainSplitter = nullptr;
+
     // Readout box.
     QLabel* ReadingDisplay = nullptr;
     QLabel* ReadoutUnitDisplay = nullptr;
@@ -53,6 +58,8 @@ struct MainWindowControls {
     QPushButton* ExportButton = nullptr;
     QPushButton* DeleteButton = nullptr;
     QTableView* RzDBGrid1 = nullptr;
+    // The order the operator picks by a click on a column title, SID order at first.
+    QSortFilterProxyModel* MeasurementListOrder = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* ViewGraphItem = nullptr;
     QAction* RedrawItem = nullptr;

@@ -8,7 +8,12 @@ namespace gauge::ui {
 
 struct MainWindowControls;
 
-// Left column, 229 wide: readout, connection, values and test-list boxes.
+// The left column's width as designed; the operator may widen it against the chart.
+inline constexpr int LeftColumnWidth = 229;
+// The unit panel's caption while no test is on the chart.
+inline constexpr char UnitPanelCaption[] = "Unit";
+
+// Left column: readout, connection, values and test-list boxes.
 QWidget* BuildLeftColumn(MainWindowControls& controls, QWidget* parent);
 // Right area: the tool bar over the chart area with its unit panel and data panel.
 QWidget* BuildRightArea(MainWindowControls& controls, QWidget* parent);

@@ -149,7 +149,7 @@ QWidget* BuildRightArea(MainWindowControls& c, QWidget* parent) {
     layout->addWidget(c.RzPanel18, 1);
 
     // Lies over the chart's top-left corner; the window keeps it there.
-    c.ChartUnit = new QLabel(QStringLiteral("Unit"), c.RzPanel18);
+    c.ChartUnit = new QLabel(QString::fromUtf8(UnitPanelCaption), c.RzPanel18);
     c.ChartUnit->setObjectName(QStringLiteral("曲线单位显示1"));
     c.ChartUnit->setAccessibleDescription(c.ChartUnit->objectName());
     c.ChartUnit->setFixedSize(UnitPanelWidth, UnitPanelHeight);

@@ -27,6 +27,18 @@ QLineEdit* AddCell(QWidget* parent, const char* name, const QString& text, int l
     return cell;
 }
 
+// A caption cell reads as a caption beside its value: read-only, never focused, no text cursor,
+// no frame, on the dialog's own background.
+void ShowAsCaption(QLineEdit* cell) {
+    cell->setReadOnly(true);
+    cell->setFocusPolicy(Qt::NoFocus);
+    cell->setCursor(Qt::ArrowCursor);
+    cell->setFrame(false);
+    QPalette colours = cell->palette();
+    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    cell->setPalette(colours);
+}
+
 } // namespace
 
 StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
@@ -53,8 +65,8 @@ StatisticsDialog::StatisticsDialog(QWidget* parent) : QDialog(parent) {
         {"RzEdit16", "< Down limit", "RzEdit8", &FRzEdit8, 154},
     };
     for (const Row& row : rows) {
-        AddCell(this, row.captionName, QString::fromUtf8(row.caption), CaptionLeft, CaptionWidth,
-                row.top);
+        ShowAsCaption(AddCell(this, row.captionName, QString::fromUtf8(row.caption), CaptionLeft,
+                              CaptionWidth, row.top));
         *row.value = AddCell(this, row.valueName, QString(), ValueLeft, ValueWidth, row.top);
     }
 

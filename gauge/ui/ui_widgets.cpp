@@ -1,5 +1,7 @@
 #include "ui_widgets.h"
 
+#include "fetching_table_view.h"
+
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,7 +51,7 @@ QFrame* MakeBox(QWidget* parent, const char* name) {
 }
 
 QTableView* MakeGrid(QWidget* parent, const char* name) {
-    auto* grid = new QTableView(parent);
+    auto* grid = new FetchingTableView(parent);
     grid->setObjectName(QString::fromUtf8(name));
     grid->setAccessibleDescription(grid->objectName());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

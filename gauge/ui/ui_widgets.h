@@ -20,6 +20,7 @@ QLabel* MakeCaption(QWidget* parent, const char* name, const QString& text);
 // the accessible description.
 QLabel* MakeValueLabel(QWidget* parent, const char* name);
 QFrame* MakeBox(QWidget* parent, const char* name);
+// Ctrl+End reaches the last row however many the model has still to read.
 QTableView* MakeGrid(QWidget* parent, const char* name);
 
 } // namespace gauge::ui

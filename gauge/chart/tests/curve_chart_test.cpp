@@ -75,7 +75,10 @@ TEST(CurveChart, HasTheSixChannelsInTheirOrderWithTheirLook) {
 
 TEST(CurveChart, StartsWithTheAxesOfTheForm) {
     CurveChart chart;
-    EXPECT_EQ(chart.Title(), QStringLiteral("    "));
+    // The plot, then the legend below it: no title band above the plot.
+    ASSERT_EQ(chart.plotLayout()->rowCount(), 2);
+    EXPECT_EQ(chart.plotLayout()->element(0, 0), chart.axisRect());
+    EXPECT_EQ(chart.plotLayout()->element(1, 0), chart.legend);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -10.0);
     EXPECT_DOUBLE_EQ(chart.yAxis->range().size(), 20.0);
     EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0.0);

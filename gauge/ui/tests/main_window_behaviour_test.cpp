@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -133,16 +134,86 @@ TEST_F(MainWindowTest, Timer1EnablesTheSixTestListButtonsWhileTheListHasARow) {
     EXPECT_FALSE(Find<QMenu>("PopupMenu1")->actions().first()->isEnabled());
 }
 
-TEST_F(MainWindowTest, TestListGridIsReadOnlyWithColumns55Wide) {
-    QStandardItemModel tests(1, 11);
+TEST_F(MainWindowTest, TestListGridIsReadOnlyWithColumnsSizedToTheirContents) {
+    QStandardItemModel tests(0, 11);
     window.SetMeasurementListModel(&tests);
     auto* grid = Find<QTableView>("RzDBGrid1");
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const QString longName = QStringLiteral("Spring 5N, batch 2");
+    tests.appendRow({new QStandardItem("1"), new QStandardItem(longName)});
+    QHeaderView* header = grid->horizontalHeader();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return header->sectionSize(1) > grid->fontMetrics().horizontalAdvance(longName); },
+        WaitMs));
+    EXPECT_LT(header->sectionSize(0), header->sectionSize(1));
     for (int column = 0; column < 11; ++column)
-        EXPECT_EQ(grid->columnWidth(column), 55) << column;
-    tests.setColumnCount(0); // a model read again starts its columns afresh
-    tests.setColumnCount(11);
-    EXPECT_EQ(grid->columnWidth(10), 55);
+        EXPECT_EQ(header->sectionResizeMode(column), QHeaderView::Interactive) << column;
+
+    // A text too long for any screen is cut to a column the list can still show beside others.
+    tests.setItem(0, 1, new QStandardItem(QString(10000, QLatin1Char('x'))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header->sectionSize(1) == 240; }, WaitMs));
+}
+
+TEST_F(MainWindowTest, TestListSortsByAClickOnATitleAndKeepsTheCurrentTest) {
+    constexpr int SortRole = Qt::UserRole;
+    QStandardItemModel tests(0, 11);
+    for (const auto& [sid, name] : {std::pair{1, "b"}, {2, "c"}, {10, "a"}}) {
+        auto* sidItem = new QStandardItem(QString::number(sid));
+        sidItem->setData(sid, SortRole); // a number: 10 after 2
+        auto* nameItem = new QStandardItem(QString::fromUtf8(name));
+        nameItem->setData(QString::fromUtf8(name), SortRole);
+        tests.appendRow({sidItem, nameItem});
+    }
+    window.SetMeasurementListModel(&tests, SortRole);
+    auto* grid = Find<QTableView>("RzDBGrid1");
+    auto shownSids = [&] {
+        QStringList sids;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            sids << grid->model()->index(row, 0).data().toString();
+        return sids;
+    };
+    EXPECT_EQ(shownSids(), QStringList({"1", "2", "10"})) << "SID order at first";
+    window.SetCurrentMeasurementRow(1); // SID 2
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+
+    QHeaderView* header = grid->horizontalHeader();
+    const auto clickTitle = [&](int column) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickTitle(1);
+    EXPECT_EQ(shownSids(), QStringList({"10", "1", "2"}));
+    EXPECT_EQ(window.CurrentMeasurementRow(), 1) << "still SID 2, a row of the model given";
+    EXPECT_EQ(grid->currentIndex().row(), 2) << "shown last";
+    clickTitle(1);
+    EXPECT_EQ(shownSids(), QStringList({"2", "1", "10"}));
+    clickTitle(0);
+    EXPECT_EQ(shownSids(), QStringList({"1", "2", "10"}));
+
+    // Rows of the model given, whatever the order shown.
+    clickTitle(1);
+    window.SetCurrentMeasurementRow(2); // SID 10
+    EXPECT_EQ(grid->currentIndex().data().toString(), QStringLiteral("10"));
+    EXPECT_EQ(window.CurrentMeasurementRow(), 2);
+}
+
+TEST_F(MainWindowTest, ReviewCommandsThatChangeTheChartFollowWhetherChartReviewIsAllowed) {
+    QStandardItemModel tests(1, 11);
+    window.SetMeasurementListModel(&tests);
+    const char* const chartCommands[] = {"查看图表按钮", "重绘图表按钮", "查看数据按钮",
+                                         "统计信息按钮", "删除数据按钮"};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Button("删除数据按钮")->isEnabled(); }, WaitMs));
+    window.SetChartReviewAllowed(false);
+    for (const char* name : chartCommands)
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    EXPECT_FALSE(Find<QAction>("菜单_查看图表")->isEnabled());
+    EXPECT_TRUE(Button("导出数据按钮")->isEnabled()) << "an export leaves the chart alone";
+    window.Timer1Timer(); // Timer1 keeps them off
+    EXPECT_FALSE(Button("查看图表按钮")->isEnabled());
+    window.SetChartReviewAllowed(true);
+    for (const char* name : chartCommands)
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
 }
 
 TEST_F(MainWindowTest, PopupMenuItemsTriggerTheSameActionsAsTheButtons) {

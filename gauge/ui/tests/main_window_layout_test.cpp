@@ -4,11 +4,14 @@
 #include "main_window_fixture.h"
 #include "testing/families.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -118,7 +121,9 @@ TEST_F(MainWindowTest, BoxesAndBarsKeepTheirFixedSizes) {
     EXPECT_EQ(Find("连接框")->height(), 142);
     EXPECT_EQ(Find("数值框")->height(), 192);
     EXPECT_EQ(Find("RzPanel17")->height(), 45);
-    EXPECT_EQ(InWindow(Find("RzPanel17")).left(), 229) << "the tool bar starts the right area";
+    EXPECT_EQ(InWindow(Find("RzPanel17")).left(),
+              229 + Find<QSplitter>("MainSplitter")->handleWidth())
+        << "the tool bar starts the right area";
 
     // Boxes top to bottom; the test list takes the rest of the height.
     const int testListTop = InWindow(Find("测试列表框")).top();
@@ -139,6 +144,40 @@ TEST_F(MainWindowTest, BoxesAndBarsKeepTheirFixedSizes) {
         EXPECT_EQ(Button(button.name)->width(), 70) << button.name;
     }
     EXPECT_LT(InWindow(Find("RzPanel8")).bottom(), InWindow(Find("RzDBGrid1")).top());
+}
+
+TEST_F(MainWindowTest, TheOperatorWidensTheLeftColumnAgainstTheChartButNeverBelowItsDesign) {
+    auto* splitter = Find<QSplitter>("MainSplitter");
+    QWidget* column = Find("左栏");
+    QWidget* chartArea = Find("右区");
+    QSplitterHandle* handle = splitter->handle(1);
+    const auto dragHandleBy = [&](int dx) {
+        // The handle follows the left button held down.
+        const QPoint from(handle->width() / 2, handle->height() / 2);
+        const QPoint to = from + QPoint(dx, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, {});
+        for (QMouseEvent* event : {&press, &move, &release})
+            QApplication::sendEvent(handle, event);
+    };
+    const int chartWidth = chartArea->width();
+    dragHandleBy(150);
+    EXPECT_EQ(column->width(), 229 + 150);
+    EXPECT_EQ(chartArea->width(), chartWidth - 150);
+    EXPECT_EQ(Find("测试列表框")->width(), column->width()) << "the test list widens with it";
+
+    dragHandleBy(-400);
+    EXPECT_EQ(column->width(), 229);
+    EXPECT_EQ(chartArea->width(), chartWidth);
+
+    // The chart takes what the window gains.
+    window.resize(window.width() + 100, window.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chartArea->width() == chartWidth + 100; }, WaitMs));
+    EXPECT_EQ(column->width(), 229);
 }
 
 TEST_F(MainWindowTest, TheFourVisibleKeysSitTwoByTwoUnderOnlineAndOffline) {
@@ -193,6 +232,14 @@ TEST_F(MainWindowTest, UnitPanelLiesOverTheChartsCornerAndFollowsTheDataPanel) {
     QTest::mouseClick(Button("RzBitBtn22"), Qt::LeftButton);
     EXPECT_FALSE(dataPanel->isVisible());
     EXPECT_EQ(unitPanel->pos(), QPoint(2, 32));
+
+    // Right of the chart's value axis, wherever its labels end.
+    window.SetPlotLeft(40);
+    EXPECT_EQ(unitPanel->pos(), QPoint(42, 32));
+    window.ShowDataPanel();
+    EXPECT_EQ(unitPanel->pos(), QPoint(243, 32));
+    window.HideDataPanel();
+    window.SetPlotLeft(0);
 
     window.ShowDataPanel();
     window.resize(1000, 700);

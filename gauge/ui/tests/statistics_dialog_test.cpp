@@ -46,6 +46,11 @@ TEST(StatisticsDialog, HasItsCaptionSizeAndTwoColumnsOfCells) {
         EXPECT_EQ(caption->geometry(), QRect(40, cell.top, 100, 19)) << cell.caption;
         EXPECT_EQ(value->geometry(), QRect(139, cell.top, 185, 19)) << cell.value;
         EXPECT_FALSE(value->isReadOnly());
+        // A caption reads as one: nothing to type in, no text cursor, no frame.
+        EXPECT_TRUE(caption->isReadOnly()) << cell.caption;
+        EXPECT_EQ(caption->focusPolicy(), Qt::NoFocus) << cell.caption;
+        EXPECT_EQ(caption->cursor().shape(), Qt::ArrowCursor) << cell.caption;
+        EXPECT_FALSE(caption->hasFrame()) << cell.caption;
         EXPECT_EQ(value->accessibleDescription(), QString::fromUtf8(cell.value));
         EXPECT_TRUE(QFontInfo(value->font()).family().contains(QStringLiteral("CJK")) ||
                     QFontInfo(value->font()).family() == QStringLiteral("NSimSun"));
