@@ -64,6 +64,8 @@ public:
     const MeasurementTexts& Texts() const { return FTexts; }
     const CaptureBuffers& Buffers() const { return FBuffers; }
     qsizetype SampleCount() const { return FBuffers.SampleCount(); }
+    // The test under way has taken samples that are neither saved nor dropped.
+    bool HasUnsavedSamples() const;
     // The x of the next sample on the chart, in days: sample k lies at 0.2 (k - 1) s.
     double AxisClock() const {
         return CaptureBuffers::ElapsedSeconds(FBuffers.SampleCount()) / time_base::SecondsPerDay;

@@ -249,8 +249,12 @@ void MainWindow::Timer1Timer() {
         item->setEnabled(anyMeasurement);
 }
 
+bool MainWindow::ConfirmQuit() {
+    return FBoxes.Ask(this, messages::QuitQuestion()) == QMessageBox::Ok;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (FBoxes.Ask(this, messages::QuitQuestion()) != QMessageBox::Ok) {
+    if (!(FCloseQuery ? FCloseQuery() : ConfirmQuit())) {
         event->ignore();
         return;
     }
