@@ -30,7 +30,7 @@ protected:
     }
 
     // Closes the window or presses "Canel"; true when the window closed.
-    bool Trigger(Trigger by) {
+    bool CloseOrCanel(Trigger by) {
         if (by == Trigger::Close)
             return form->Window().close();
         Click("按钮_新建测试");
@@ -58,7 +58,7 @@ TEST_P(UnsavedMeasurementTest, AsksToSaveDiscardOrKeepTheTest) {
         return c.Answer;
     };
 
-    const bool closed = Trigger(c.By);
+    const bool closed = CloseOrCanel(c.By);
 
     ASSERT_FALSE(boxes.shown.empty());
     const ui::MessageBoxRequest& question = boxes.shown[0].request;
