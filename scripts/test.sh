@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the full build with the peer tests (the engine is also
 # installed there and a program outside the tree built against it), the engine under
-# ThreadSanitizer and under AddressSanitizer with UndefinedBehaviorSanitizer, and brief fuzzing.
+# ThreadSanitizer, the engine, the application and the tools under AddressSanitizer with
+# UndefinedBehaviorSanitizer (all their tests but those against the independent Modbus peers),
+# and brief fuzzing.
 # The engine alone is also built without its tests, as a program that takes it up would. The
 # builds are the presets of CMakePresets.json.
 set -uo pipefail
@@ -48,7 +50,7 @@ build tsan
 run_suite "engine under ThreadSanitizer" tsan
 
 build asan
-run_suite "engine under AddressSanitizer and UndefinedBehaviorSanitizer" asan
+run_suite "engine, application and tools under AddressSanitizer and UndefinedBehaviorSanitizer" asan
 
 build fuzz
 run_suite "fuzzing (brief)" fuzz

@@ -38,6 +38,13 @@ CaptureButtons CaptureSession::Buttons() const {
     return buttons;
 }
 
+bool CaptureSession::HasUnsavedSamples() const {
+    // A prepared test has not started: the buffers still hold the last test's samples. While
+    // a save writes, the samples are on their way.
+    return !FSaving && FState != MeasurementState::Idle && FState != MeasurementState::Prepared &&
+           FBuffers.SampleCount() > 0;
+}
+
 bool CaptureSession::IsComplete(const MeasurementTexts& text) {
     return !text.Name.isEmpty() && !text.Batch.isEmpty() && !text.Description.isEmpty();
 }

@@ -72,6 +72,8 @@ public:
     const QString& Unit() const { return FUnit; }
     // Poll ticks of the test without a reply, and replies whose reading was no number.
     storage::CaptureCounts Counts() const;
+    // The test under way has taken samples that are neither saved nor dropped.
+    bool HasUnsavedSamples() const;
 
     // The New dialog's own check: no box may be empty (blanks count as filled).
     static bool IsComplete(const MeasurementTexts& text);

@@ -22,7 +22,7 @@ CaptureHandlers::CaptureHandlers(ui::MainWindow& window, ui::NewMeasurementDialo
                                  MeasurementListSelection& selection, const ShownReadout& shown,
                                  ui::ErrorDisplay& errors, QObject* parent)
     : QObject(parent), FWindow(window), FNewDialog(newDialog), FSession(session), FChart(chart),
-      FDatabase(database), FSelection(selection), FShown(shown) {
+      FDatabase(database), FSelection(selection), FShown(shown), FErrors(errors) {
     const struct {
         void (ui::MainWindow::*signal)();
         void (CaptureHandlers::*handler)();
@@ -57,8 +57,10 @@ void CaptureHandlers::NewClick() {
         FNewDialog.exec();
         return;
     }
-    if (FSession.Cancel())
-        ResetChart();
+    if (FSession.HasUnsavedSamples())
+        SaveOrDiscard();
+    else
+        Drop();
 }
 
 void CaptureHandlers::RzBitBtn1Click() {
@@ -90,6 +92,14 @@ void CaptureHandlers::StopClick() {
 }
 
 void CaptureHandlers::SaveClick() {
+    Save();
+}
+
+bool CaptureHandlers::ConfirmClose() {
+    return FSession.HasUnsavedSamples() ? SaveOrDiscard() : FWindow.ConfirmQuit();
+}
+
+bool CaptureHandlers::Save() {
     const logic::DisplayTexts& shown = FShown.Texts;
     bool saved = false;
     {
@@ -101,9 +111,33 @@ void CaptureHandlers::SaveClick() {
                               });
     }
     if (!saved)
-        return;
+        return false;
     FSelection.Refresh(FSelection.RowCount());
     FWindow.Boxes().Ask(&FWindow, ui::messages::SaveOk());
+    return true;
+}
+
+bool CaptureHandlers::SaveOrDiscard() {
+    const auto answer = FWindow.Boxes().Ask(
+        &FWindow,
+        ui::messages::UnsavedMeasurementQuestion(FSession.Texts().Name, FSession.SampleCount()));
+    if (answer == QMessageBox::Discard) {
+        Drop();
+        return true;
+    }
+    if (answer != QMessageBox::Save)
+        return false;
+    // Save takes a paused test, so a test still taking samples pauses first.
+    if (FSession.IsRunning())
+        FSession.PauseOrContinue();
+    bool saved = false;
+    FErrors.Guard([&] { saved = Save(); });
+    return saved;
+}
+
+void CaptureHandlers::Drop() {
+    if (FSession.Cancel())
+        ResetChart();
 }
 
 void CaptureHandlers::ShowChartUnit() {

@@ -43,8 +43,18 @@ public:
     void PauseClick();
     void StopClick();
     void SaveClick();
+    // The window is to close: with unsaved samples the operator saves, discards or keeps the
+    // test (kept, the window stays); otherwise the close question. True lets the window close.
+    bool ConfirmClose();
 
 private:
+    // Save, with the "Save OK" box; false when the test was not saved.
+    bool Save();
+    // The test has unsaved samples and is to go: Save (a running test stops first), Discard,
+    // or Cancel. True when the test is gone, saved or dropped; an error saving is shown.
+    bool SaveOrDiscard();
+    // "Canel": the test is dropped and the chart reset.
+    void Drop();
     // The unit panel shows the unit of the test on the chart.
     void ShowChartUnit();
     void ResetChart();
@@ -56,6 +66,7 @@ private:
     storage::MeasurementDatabase& FDatabase;
     MeasurementListSelection& FSelection;
     const ShownReadout& FShown;
+    ui::ErrorDisplay& FErrors;
 };
 
 } // namespace gauge::form

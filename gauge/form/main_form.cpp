@@ -31,6 +31,8 @@ MainForm::MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::Messag
     FWindow.SetSampleModel(&FSampleTable);
     FSelection.Select(0);
     FWindow.SetPortNames(link::PortList());
+    // A test with unsaved samples is settled before the window may close.
+    FWindow.SetCloseQuery([this] { return FCapture.ConfirmClose(); });
     // Quitting ends a replay and closes the connection (and a simulated gauge with it).
     FWindow.SetCloseHook([this] {
         FReplay.stop();

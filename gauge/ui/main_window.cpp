@@ -308,8 +308,12 @@ void MainWindow::SetChartReviewAllowed(bool allowed) {
     Timer1Timer();
 }
 
+bool MainWindow::ConfirmQuit() {
+    return FBoxes.Ask(this, messages::QuitQuestion()) == QMessageBox::Ok;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (FBoxes.Ask(this, messages::QuitQuestion()) != QMessageBox::Ok) {
+    if (!(FCloseQuery ? FCloseQuery() : ConfirmQuit())) {
         event->ignore();
         return;
     }

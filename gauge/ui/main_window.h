@@ -100,6 +100,10 @@ public:
     // Off while a test is under way, so that no stored test is drawn into it.
     void SetChartReviewAllowed(bool allowed);
 
+    // The close question ("Are you sure you want to quit ?"): true when the operator confirms.
+    bool ConfirmQuit();
+    // Asked instead of the close question when the window is to close; true lets it close.
+    void SetCloseQuery(std::function<bool()> query) { FCloseQuery = std::move(query); }
     // Called when the operator has confirmed quitting: closes the connection.
     void SetCloseHook(std::function<void()> hook) { FCloseHook = std::move(hook); }
 
@@ -125,7 +129,8 @@ signals:
     void deleteRequested();
 
 protected:
-    // FormCloseQuery: quit only when the operator confirms.
+    // FormCloseQuery: quit only when the operator confirms (the close query, else the close
+    // question).
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -136,6 +141,7 @@ private:
     protocol::Family FFamily;
     std::unique_ptr<MainWindowControls> FControls;
     MessageBoxes& FBoxes;
+    std::function<bool()> FCloseQuery;
     std::function<void()> FCloseHook;
     QTimer* FTimer1;
     bool FOnline = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -64,6 +65,19 @@ void MainFormTest::AnswerModal(QWidget& dialog, const std::function<void()>& ope
     poll.start(10);
     open();
     EXPECT_TRUE(answered) << "the dialog did not show";
+}
+
+void MainFormTest::PrepareMeasurement(const QString& name) {
+    ui::NewMeasurementDialog& dialog = form->Frm_New();
+    AnswerModal(
+        dialog, [&] { Click("按钮_新建测试"); },
+        [&] {
+            dialog.findChild<QLineEdit*>(QStringLiteral("名称框"))->setText(name);
+            dialog.findChild<QLineEdit*>(QStringLiteral("批次框"))->setText(QStringLiteral("B-01"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("描述框"))->setText(QStringLiteral("弹簧"));
+            dialog.findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
+        });
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 bool MainFormTest::WaitForBox(const QString& containing) {

@@ -50,6 +50,8 @@ protected:
     // Runs `answer` as soon as the modal dialog `dialog` shows, while `open` opens it.
     void AnswerModal(QWidget& dialog, const std::function<void()>& open,
                      const std::function<void()>& answer);
+    // New, the dialog filled with `name` (and a batch and a description), OK.
+    void PrepareMeasurement(const QString& name);
     bool WaitForBox(const QString& containing);
     int BoxesContaining(const QString& text) const;
     // Runs Python with `db` open on the database; returns what it prints.

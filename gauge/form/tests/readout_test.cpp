@@ -83,7 +83,9 @@ TEST_F(MainFormTest, APortThatDoesNotOpenIsToldAndLeavesTheWindowOfflineForAnoth
     EXPECT_TRUE(Button("按钮_脱机")->isEnabled());
 }
 
-// A simulated gauge at a path of our own, torn down and made again there.
+// A simulated gauge at a path of our own, torn down and made again there. Torn down, the path
+// goes too, as an unplugged adapter's does: the freed pseudo-terminal's number is soon another
+// program's, and reopening that would look like the gauge coming back.
 class GaugeAtPath {
 public:
     explicit GaugeAtPath(const QString& path) : FPath(path) { Start(); }
@@ -93,7 +95,10 @@ public:
         QFile::remove(FPath);
         QFile::link(QString::fromStdString(FGauge->FarEnd()), FPath);
     }
-    void Stop() { FGauge.reset(); }
+    void Stop() {
+        FGauge.reset();
+        QFile::remove(FPath);
+    }
     void SwitchOn(bool on) { FGauge->SetSwitchedOn(on); }
 
 private:
