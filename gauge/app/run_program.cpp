@@ -3,6 +3,7 @@
 #include "form/main_form.h"
 #include "link/engine_pump.h"
 #include "quelnet/clock_resolution.h"
+#include "termination_signals.h"
 #include "ui/gauge_application.h"
 #include "ui/window_settings.h"
 
@@ -41,6 +42,11 @@ int RunProgram(int argc, char** argv, protocol::Family family) {
         return Refuse(application, error);
     }
     const ui::WindowSettings settings(form->Window());
+    // A signal ends the program without the close question; what is being recorded stays in
+    // its journal for the next start.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
+                     [](int signalNumber) { QCoreApplication::exit(128 + signalNumber); });
     form->Window().show();
     return application.exec();
 }
