@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace gauge::ui {
 namespace {
@@ -15,7 +16,9 @@ constexpr int CaptionWidth = 92;
 constexpr int InputLeft = 112;
 constexpr int InputWidth = 262;
 constexpr int RowHeight = 24;
-constexpr int RowTops[] = {12, 42, 72};
+constexpr int RowTops[] = {12, 42, 72, 102};
+// Who records is asked once and kept for the next tests.
+constexpr char OperatorKey[] = "newTest/operator";
 
 // A caption box: an edit box like the input beside it, but never read and never focused.
 QLineEdit* AddCaptionBox(QWidget* parent, const char* name, const QString& text, int top) {
@@ -46,7 +49,7 @@ NewMeasurementDialog::NewMeasurementDialog(MessageBoxes& boxes, ErrorDisplay& er
     : QDialog(parent), FBoxes(boxes), FErrors(errors) {
     setObjectName(QStringLiteral("Frm_New"));
     setWindowTitle(QStringLiteral("New test"));
-    setFixedSize(390, 148);
+    setFixedSize(390, 178);
 
     AddCaptionBox(this, "名称标题框", QStringLiteral("Test name"), RowTops[0]);
     AddCaptionBox(this, "批次标题框", QStringLiteral("Test number"), RowTops[1]);
@@ -54,14 +57,17 @@ NewMeasurementDialog::NewMeasurementDialog(MessageBoxes& boxes, ErrorDisplay& er
     FNameBox = AddInputBox(this, "名称框", RowTops[0]);
     FBatchBox = AddInputBox(this, "批次框", RowTops[1]);
     FDescriptionBox = AddInputBox(this, "描述框", RowTops[2]);
+    AddCaptionBox(this, "operatorCaption", QStringLiteral("Operator"), RowTops[3]);
+    FOperatorBox = AddInputBox(this, "operatorBox", RowTops[3]);
+    FOperatorBox->setText(QSettings().value(QLatin1String(OperatorKey)).toString());
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("RzBitBtn1"));
-    ok->setGeometry(96, 108, 90, 30);
+    ok->setGeometry(96, 138, 90, 30);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("RzBitBtn2"));
-    cancel->setGeometry(204, 108, 90, 30);
+    cancel->setGeometry(204, 138, 90, 30);
 
     connect(ok, &QPushButton::clicked, this, &NewMeasurementDialog::RzBitBtn1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,6 +91,10 @@ QString NewMeasurementDialog::Description() const {
     return FDescriptionBox->text();
 }
 
+QString NewMeasurementDialog::Operator() const {
+    return FOperatorBox->text().trimmed();
+}
+
 void NewMeasurementDialog::RzBitBtn1Click() {
     // Blanks count as filled: only an empty box is refused.
     if (Name().isEmpty() || Batch().isEmpty() || Description().isEmpty()) {
@@ -93,6 +103,7 @@ void NewMeasurementDialog::RzBitBtn1Click() {
     }
     if (FConfirmHook && !FErrors.Guard(FConfirmHook))
         return;
+    QSettings().setValue(QLatin1String(OperatorKey), Operator());
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// "New test": name, batch and description of the test about to be recorded. OK with every box
-// filled hands over to the window's hook and closes once the hook has succeeded; an error of
-// the hook is shown and the dialog stays open for a correction.
+// "New test": name, batch and description of the test about to be recorded, and who records it
+// (optional, kept for the next test). OK with the first three boxes filled hands over to the
+// window's hook and closes once the hook has succeeded; an error of the hook is shown and the
+// dialog stays open for a correction.
 
 #include <QDialog>
 #include <functional>
@@ -21,12 +22,14 @@ public:
 
     // Called by OK with every box filled; may raise (a limit that is not a number, say).
     void SetConfirmHook(std::function<void()> hook) { FConfirmHook = std::move(hook); }
-    // Empties the three input boxes, before the dialog is shown for a new test.
+    // Empties the name, batch and description, before the dialog is shown for a new test; the
+    // operator stays.
     void ClearInputs();
 
     QString Name() const;
     QString Batch() const;
     QString Description() const;
+    QString Operator() const;
 
 private:
     void RzBitBtn1Click();
@@ -37,6 +40,7 @@ private:
     QLineEdit* FNameBox;
     QLineEdit* FBatchBox;
     QLineEdit* FDescriptionBox;
+    QLineEdit* FOperatorBox;
 };
 
 } // namespace gauge::ui

@@ -52,7 +52,7 @@ protected:
 TEST_F(NewMeasurementDialogTest, HasItsCaptionSizeBoxesAndButtons) {
     EXPECT_EQ(dialog.objectName(), QStringLiteral("Frm_New"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New test"));
-    EXPECT_EQ(dialog.size(), QSize(390, 148));
+    EXPECT_EQ(dialog.size(), QSize(390, 178)) << "grown by the operator's row";
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the border is fixed";
     const struct {
         const char* caption;
@@ -60,7 +60,8 @@ TEST_F(NewMeasurementDialogTest, HasItsCaptionSizeBoxesAndButtons) {
         const char* input;
     } rows[] = {{"名称标题框", "Test name", "名称框"},
                 {"批次标题框", "Test number", "批次框"},
-                {"描述标题框", "Describe", "描述框"}};
+                {"描述标题框", "Describe", "描述框"},
+                {"operatorCaption", "Operator", "operatorBox"}};
     for (const auto& row : rows) {
         QLineEdit* caption = Box(row.caption);
         QLineEdit* input = Box(row.input);
@@ -151,6 +152,26 @@ TEST_F(NewMeasurementDialogTest, ClearInputsEmptiesTheThreeBoxesAndKeepsTheCapti
     EXPECT_TRUE(dialog.Batch().isEmpty());
     EXPECT_TRUE(dialog.Description().isEmpty());
     EXPECT_EQ(Box("名称标题框")->text(), QStringLiteral("Test name"));
+}
+
+TEST_F(NewMeasurementDialogTest, TheOperatorIsOptionalAndKeptForTheNextTest) {
+    Fill("Spring", "B-01", "5N");
+    Box("operatorBox")->setText(QStringLiteral("  R. Keller "));
+    Click("RzBitBtn1");
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(dialog.Operator(), QStringLiteral("R. Keller"));
+
+    NewMeasurementDialog next(boxes, errors);
+    next.ClearInputs();
+    EXPECT_EQ(next.Operator(), QStringLiteral("R. Keller"));
+    next.findChild<QLineEdit*>(QStringLiteral("operatorBox"))->clear();
+    next.findChild<QLineEdit*>(QStringLiteral("名称框"))->setText(QStringLiteral("Spring"));
+    next.findChild<QLineEdit*>(QStringLiteral("批次框"))->setText(QStringLiteral("B-02"));
+    next.findChild<QLineEdit*>(QStringLiteral("描述框"))->setText(QStringLiteral("5N"));
+    QTest::mouseClick(next.findChild<QPushButton*>(QStringLiteral("RzBitBtn1")), Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown.empty()) << "no operator is no error";
+    EXPECT_EQ(hookCalls, 1) << "the second dialog has no hook";
+    EXPECT_TRUE(NewMeasurementDialog(boxes, errors).Operator().isEmpty());
 }
 
 } // namespace
