@@ -190,6 +190,7 @@ std::optional<LivePoint> CaptureSession::TakeSample(const QString& ledText, doub
         point.GapX = x(tick - 1);
     FBuffers.Add(tick, ledText, reading);
     FLastSampleTick = tick;
+    emit sampleTaken(CaptureBuffers::ElapsedSeconds(tick), ledText);
     if (FBuffers.IsFull()) {
         SetState(MeasurementState::Stopped);
         emit captureFull(

@@ -15,11 +15,12 @@
 
 namespace gauge::capture {
 
-// The New dialog's three boxes.
+// The New dialog's boxes: the three a test needs, and who records it (may be empty).
 struct MeasurementTexts {
     QString Name;
     QString Batch;
     QString Description;
+    QString Operator{};
 };
 
 // What the window's labels show of the gauge's unit and limits (单位显示0, 上限显示, 下限显示).
@@ -133,6 +134,8 @@ signals:
     // What the operator is to be told about the test: a unit change that paused it, a refused
     // Continue, the first of a run of readings that are no number.
     void notice(const QString& message);
+    // After each sample stored, with its time stamp and text, for the recording's journal.
+    void sampleTaken(double seconds, const QString& reading);
 
 private:
     void SetState(MeasurementState state);

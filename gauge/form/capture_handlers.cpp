@@ -4,6 +4,7 @@
 #include "chart/curve_chart.h"
 #include "guarded.h"
 #include "measurement_list_selection.h"
+#include "measurement_origin.h"
 #include "shown_readout.h"
 #include "storage/measurement_database.h"
 #include "ui/main_window.h"
@@ -67,11 +68,12 @@ void CaptureHandlers::RzBitBtn1Click() {
     // The chart is cleared before the limit is read, as it always was: a limit that is no
     // number leaves a cleared chart and the dialog open.
     FChart.Clear();
-    const auto range =
-        FSession.ConfirmNew({FNewDialog.Name(), FNewDialog.Batch(), FNewDialog.Description()},
-                            FShown.Texts.UpperLimit, FDatabase.LastSid());
+    const auto range = FSession.ConfirmNew(
+        {FNewDialog.Name(), FNewDialog.Batch(), FNewDialog.Description(), FNewDialog.Operator()},
+        FShown.Texts.UpperLimit, FDatabase.LastSid());
     if (!range)
         return;
+    FDatabase.SetActor({StationName(), FNewDialog.Operator()});
     FSelection.SelectLast();
     FChart.SetYSpan(range->Span);
     FChart.SetYMin(range->Min);
@@ -79,8 +81,11 @@ void CaptureHandlers::RzBitBtn1Click() {
 }
 
 void CaptureHandlers::StartClick() {
-    if (FSession.Start())
-        ResetChart();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!FSession.Start())
+        return;
+    FStartedAt = now;
+    ResetChart();
 }
 
 void CaptureHandlers::PauseClick() {
@@ -107,7 +112,11 @@ bool CaptureHandlers::Save() {
         saved = FSession.Save({shown.Unit, shown.UpperLimit, shown.LowerLimit},
                               FDatabase.SavedAtText(QDateTime::currentDateTime()),
                               [&](const storage::MeasurementRecord& record) {
-                                  FDatabase.Save(record, std::ref(progress));
+                                  storage::MeasurementRecord kept = record;
+                                  kept.Origin =
+                                      OriginNow(FShown, FSession.Texts().Operator, FStartedAt);
+                                  kept.Origin.EndedAt = QDateTime::currentDateTime();
+                                  FDatabase.Save(kept, std::ref(progress));
                               });
     }
     if (!saved)

@@ -2,6 +2,7 @@
 // The five test buttons and the New dialog's OK: preparing, starting, pausing, stopping,
 // cancelling and saving a test.
 
+#include <QDateTime>
 #include <QObject>
 
 namespace gauge::capture {
@@ -67,6 +68,7 @@ private:
     MeasurementListSelection& FSelection;
     const ShownReadout& FShown;
     ui::ErrorDisplay& FErrors;
+    QDateTime FStartedAt;
 };
 
 } // namespace gauge::form

@@ -2,6 +2,9 @@
 
 #include "chart/curve_chart.h"
 #include "link/port_names.h"
+#include "measurement_origin.h"
+#include "recording_recovery.h"
+#include "ui/error_display.h"
 
 namespace gauge::form {
 namespace {
@@ -26,7 +29,9 @@ MainForm::MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::Messag
       FReadout(FWindow, FLink, FSession, FChart, FShown, errors),
       FCapture(FWindow, FFrm_New, FSession, FChart, FDatabase, FSelection, FShown, errors),
       FReview(FWindow, FChart, FReplay, FSession, FSelection, FDatabase, FSampleTable, FFrm_TongJi,
-              FQExport4Dialog1, errors, locale) {
+              FQExport4Dialog1, errors, locale),
+      FJournal(FSession, FShown, databasePath, errors), FErrors(errors) {
+    FDatabase.SetActor({StationName(), FFrm_New.Operator()});
     FWindow.SetMeasurementListModel(&FMeasurementList, storage::MeasurementListModel::SortRole);
     FWindow.SetSampleModel(&FSampleTable);
     FSelection.Select(0);
@@ -40,6 +45,20 @@ MainForm::MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::Messag
     });
     FChart.Clear();
     FWindow.FormCreate();
+}
+
+} // namespace gauge::form
+
+namespace gauge::form {
+
+void MainForm::OfferUnfinishedRecordings() {
+    if (!form::OfferUnfinishedRecordings(FDatabase, FWindow.Boxes(), &FWindow))
+        return;
+    try {
+        FSelection.Refresh(FSelection.RowCount());
+    } catch (const std::exception& error) {
+        FErrors.Show(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 } // namespace gauge::form

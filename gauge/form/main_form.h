@@ -11,6 +11,7 @@
 #include "link/gauge_link.h"
 #include "measurement_list_selection.h"
 #include "readout_handlers.h"
+#include "recording_journal.h"
 #include "review/replay_driver.h"
 #include "review_handlers.h"
 #include "shown_readout.h"
@@ -51,6 +52,10 @@ public:
     ui::StatisticsDialog& Frm_TongJi() { return FFrm_TongJi; }
     exports::ExportDialog& QExport4Dialog1() { return FQExport4Dialog1; }
     ReviewHandlers& Review() { return FReview; }
+    RecordingJournal& Journal() { return FJournal; }
+
+    // Offers the recordings a crash left behind, Save or Discard, and shows the last one saved.
+    void OfferUnfinishedRecordings();
 
 private:
     // Declared in the order of building; they go in the reverse order, so the link (the engine
@@ -71,6 +76,9 @@ private:
     ReadoutHandlers FReadout;
     CaptureHandlers FCapture;
     ReviewHandlers FReview;
+    // Last, so it goes first: a test still being recorded stays in its journal.
+    RecordingJournal FJournal;
+    ui::ErrorDisplay& FErrors;
 };
 
 } // namespace gauge::form

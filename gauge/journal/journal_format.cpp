@@ -1,5 +1,7 @@
 #include "journal_format.h"
 
+#include "storage/iso_time.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
@@ -56,6 +58,7 @@ QByteArray Entry(EntryKind kind, const QByteArray& payload) {
 }
 
 QByteArray HeaderPayload(const RecordingHeader& header) {
+    const storage::MeasurementOrigin& origin = header.Origin;
     const QJsonObject object{
         {QStringLiteral("database"), header.Database},
         {QStringLiteral("name"), header.Name},
@@ -64,9 +67,13 @@ QByteArray HeaderPayload(const RecordingHeader& header) {
         {QStringLiteral("unit"), header.Unit},
         {QStringLiteral("upperLimit"), header.UpperLimit},
         {QStringLiteral("lowerLimit"), header.LowerLimit},
-        {QStringLiteral("startedAt"), header.StartedAt.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("station"), header.Station},
-        {QStringLiteral("program"), header.Program},
+        {QStringLiteral("gaugeModel"), origin.GaugeModel},
+        {QStringLiteral("gaugeUnit"), origin.GaugeUnit},
+        {QStringLiteral("gravity"), origin.Gravity},
+        {QStringLiteral("station"), origin.Station},
+        {QStringLiteral("operator"), origin.Operator},
+        {QStringLiteral("program"), origin.Program},
+        {QStringLiteral("startedAt"), storage::IsoTimeText(origin.StartedAt)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -82,9 +89,14 @@ RecordingHeader HeaderFromPayload(const QByteArray& payload) {
     header.Unit = text("unit");
     header.UpperLimit = text("upperLimit");
     header.LowerLimit = text("lowerLimit");
-    header.StartedAt = QDateTime::fromString(text("startedAt"), Qt::ISODateWithMs);
-    header.Station = text("station");
-    header.Program = text("program");
+    storage::MeasurementOrigin& origin = header.Origin;
+    origin.GaugeModel = text("gaugeModel");
+    origin.GaugeUnit = text("gaugeUnit");
+    origin.Gravity = text("gravity");
+    origin.Station = text("station");
+    origin.Operator = text("operator");
+    origin.Program = text("program");
+    origin.StartedAt = QDateTime::fromString(text("startedAt"), Qt::ISODateWithMs);
     return header;
 }
 

@@ -83,6 +83,11 @@ void JournalWriter::SetCounts(std::uint32_t missedPolls, std::uint32_t unreadabl
     FQueuedCounts = CountsPayload(missedPolls, unreadableReadings);
 }
 
+void JournalWriter::UpdateHeader(const RecordingHeader& header) {
+    std::lock_guard lock(FMutex);
+    FQueuedHeader = HeaderPayload(header);
+}
+
 void JournalWriter::Flush() {
     std::unique_lock lock(FMutex);
     if (FFile < 0)
@@ -124,6 +129,10 @@ QString JournalWriter::Error() const {
 
 QByteArray JournalWriter::TakeQueuedLocked() {
     QByteArray bytes;
+    if (!FQueuedHeader.isEmpty()) {
+        bytes += Entry(EntryKind::Header, FQueuedHeader);
+        FQueuedHeader.clear();
+    }
     if (FQueuedCount > 0) {
         bytes += Entry(EntryKind::Samples,
                        SamplesPayloadStart(FQueuedFirst, FQueuedCount) + FQueuedSamples);

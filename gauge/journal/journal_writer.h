@@ -36,6 +36,9 @@ public:
 
     // Queues the next sample.
     void Append(double seconds, const QString& reading);
+    // Queues a new header, which replaces the one before (the unit, once the first reply
+    // tells it).
+    void UpdateHeader(const RecordingHeader& header);
     // Queues the counts of missed polls and unreadable readings so far.
     void SetCounts(std::uint32_t missedPolls, std::uint32_t unreadableReadings);
     // Puts everything queued on disk before returning.
@@ -61,6 +64,7 @@ private:
     std::uint32_t FQueuedCount = 0;
     QByteArray FQueuedSamples;
     QByteArray FQueuedCounts;
+    QByteArray FQueuedHeader;
     std::int64_t FSamplesQueuedTotal = 0;
 
     mutable std::mutex FMutex;

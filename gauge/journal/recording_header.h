@@ -1,8 +1,10 @@
 #pragma once
 // What a recording journal says of its test, enough to save it as the window would have: the
-// New dialog's texts, the unit and limits fixed at Start, and where and when it was recorded.
+// New dialog's texts, the unit fixed at Start and the limits shown, and where, when and by
+// whom it was recorded.
 
-#include <QDateTime>
+#include "storage/measurement.h"
+
 #include <QString>
 
 namespace gauge::journal {
@@ -16,9 +18,7 @@ struct RecordingHeader {
     QString Unit;
     QString UpperLimit; // as the window showed them
     QString LowerLimit;
-    QDateTime StartedAt;
-    QString Station;
-    QString Program;
+    storage::MeasurementOrigin Origin;
 };
 
 } // namespace gauge::journal

@@ -2,6 +2,7 @@
 // A measurement (a test, to the operator) as the database holds it: its list row and its
 // samples. Plain values, shared by capture, storage and the layers that read stored tests.
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -46,12 +47,31 @@ struct CaptureCounts {
     friend bool operator==(const CaptureCounts&, const CaptureCounts&) = default;
 };
 
-// A finished measurement as capture hands it over for saving: its list row, its samples and
-// its counts.
+// Where a measurement came from, kept beside the original tables: the gauge as the window
+// showed it, the station and operator, the program, when it was recorded, and whether it was
+// recovered from a journal after the program ended without saving it. Empty texts and
+// invalid times are unknown (tests saved by earlier versions know none of it).
+struct MeasurementOrigin {
+    QString GaugeModel;
+    QString GaugeUnit;
+    QString Gravity;
+    QString Station;
+    QString Operator;
+    QString Program;
+    QDateTime StartedAt;
+    QDateTime EndedAt;
+    bool Recovered = false;
+
+    friend bool operator==(const MeasurementOrigin&, const MeasurementOrigin&) = default;
+};
+
+// A finished measurement as capture hands it over for saving: its list row, its samples, its
+// counts and its origin.
 struct MeasurementRecord {
     MeasurementHeader Header;
     CapturedSamples Samples;
     CaptureCounts Counts{};
+    MeasurementOrigin Origin{};
 };
 
 } // namespace gauge::storage

@@ -1,6 +1,7 @@
 #include "measurement_database.h"
 
 #include "numbers/number_text.h"
+#include "own_tables.h"
 #include "schema_migration.h"
 
 #include <QAtomicInteger>
@@ -37,8 +38,11 @@ QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QString& what) {
 class Transaction {
 public:
     Transaction(QSqlDatabase db, const QString& what) : FDb(std::move(db)) {
-        if (!FDb.transaction())
-            Fail(what, FDb.lastError());
+        // Immediate: the write lock is taken now, so that what the transaction reads (the next
+        // SID) stays true until it commits, whatever other programs do meanwhile.
+        QSqlQuery begin(FDb);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            Fail(what, begin.lastError());
     }
     ~Transaction() {
         if (!FCommitted)
@@ -171,6 +175,10 @@ std::optional<MeasurementHeader> MeasurementDatabase::ReadHeader(qint64 SID) con
     return header;
 }
 
+std::optional<StoredRecord> MeasurementDatabase::ReadRecord(qint64 SID) const {
+    return ReadMeasurementRecord(Connection(), SID);
+}
+
 qint64 MeasurementDatabase::SampleCount(qint64 SID) const {
     QSqlQuery query =
         Run(Connection(), QStringLiteral("SELECT count(*) FROM 测试数据 WHERE ") + FilterOf(SID),
@@ -178,7 +186,7 @@ qint64 MeasurementDatabase::SampleCount(qint64 SID) const {
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-void MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgress& progress) {
+qint64 MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgress& progress) {
     const MeasurementHeader& header = record.Header;
     const CapturedSamples& samples = record.Samples;
     const QString what = QStringLiteral("The test was not saved");
@@ -191,7 +199,6 @@ void MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgre
     };
     const QSqlDatabase db = Connection();
     Transaction transaction(db, what);
-
     QSqlQuery list(db);
     if (!list.prepare(QStringLiteral(
             "INSERT INTO 测试列表 (SID, 测试名称, 测试批次, 测试时间, 单位, 上限, 下限, 描述, "
@@ -213,16 +220,9 @@ void MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgre
     list.addBindValue(extreme(header.Min));
     if (!list.exec())
         Fail(what, list.lastError());
-    QSqlQuery counts(db);
-    if (!counts.prepare(QStringLiteral("INSERT INTO %1 (sid, missed_polls, unreadable_readings) "
-                                       "VALUES (?, ?, ?)")
-                            .arg(QString::fromUtf8(MeasurementRecordTable))))
-        Fail(what, counts.lastError());
-    counts.addBindValue(header.SID);
-    counts.addBindValue(record.Counts.MissedPolls);
-    counts.addBindValue(record.Counts.UnreadableReadings);
-    if (!counts.exec())
-        Fail(what, counts.lastError());
+    const qint64 recordId = InsertMeasurementRecord(db, header.SID, record);
+    InsertAudit(db, record.Origin.Recovered ? QStringLiteral("recover") : QStringLiteral("save"),
+                FActor, recordId, header, total);
     report(0);
 
     QSqlQuery data(db);
@@ -243,12 +243,19 @@ void MeasurementDatabase::Save(const MeasurementRecord& record, const SaveProgre
     }
     report(total);
     transaction.Commit(what);
+    return header.SID;
 }
 
 void MeasurementDatabase::Delete(qint64 SID) {
     const QString what = QStringLiteral("The test was not deleted");
     const QSqlDatabase db = Connection();
     Transaction transaction(db, what);
+    if (const auto header = ReadHeader(SID)) {
+        const auto stored = ReadMeasurementRecord(db, SID);
+        InsertAudit(db, QStringLiteral("delete"), FActor,
+                    stored ? std::optional(stored->RecordId) : std::nullopt, *header,
+                    SampleCount(SID));
+    }
     Run(db, QStringLiteral("DELETE FROM 测试数据 WHERE ") + FilterOf(SID), what);
     Run(db, QStringLiteral("DELETE FROM 测试列表 WHERE ") + FilterOf(SID), what);
     Run(db,

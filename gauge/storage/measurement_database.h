@@ -6,6 +6,7 @@
 
 #include "database_error.h"
 #include "measurement.h"
+#include "own_tables.h"
 
 #include <QLocale>
 #include <QSqlDatabase>
@@ -52,6 +53,10 @@ public:
     std::optional<qint64> LastSid() const;
     std::optional<MeasurementHeader> ReadHeader(qint64 SID) const;
     qint64 SampleCount(qint64 SID) const;
+    // The record of ours of test SID; none for a test saved before our tables existed.
+    std::optional<StoredRecord> ReadRecord(qint64 SID) const;
+    // Who saves and deletes from now on, for the audit trail.
+    void SetActor(const AuditActor& actor) { FActor = actor; }
 
     // Writes the list row (no extremes for a test without samples), every sample, numbered 1
     // to the count, and the test's counts in a record of our own, in one transaction: the
@@ -59,7 +64,8 @@ public:
     // reports progress the transaction is open: whoever reads this database meanwhile (through
     // this object or the models) sees the unfinished test, so the window keeps the operator's
     // hands off (a modal progress dialog) until the save returns.
-    void Save(const MeasurementRecord& record, const SaveProgress& progress = {});
+    // Returns the test's SID. The test's origin and an audit row go into the same transaction.
+    qint64 Save(const MeasurementRecord& record, const SaveProgress& progress = {});
     // Deletes the samples, then the list row, and our records of test SID. Raises DatabaseError,
     // leaving the file as it was.
     void Delete(qint64 SID);
@@ -78,6 +84,7 @@ private:
     QString FPath;
     QString FConnectionName;
     QLocale FLocale;
+    AuditActor FActor;
 };
 
 // The walk over the samples of measurement SID of `database`, for another thread.

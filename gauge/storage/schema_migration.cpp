@@ -37,6 +37,25 @@ QStringList PerMeasurementCounts(const SqlDialect& dialect) {
             QStringLiteral("CREATE INDEX %1_sid ON %1 (sid)").arg(table)};
 }
 
+QStringList MeasurementOrigins(const SqlDialect&) {
+    QStringList statements;
+    for (const char* column : {"gauge_model TEXT", "gauge_unit TEXT", "gravity TEXT",
+                               "station TEXT", "operator TEXT", "program TEXT", "started_at TEXT",
+                               "ended_at TEXT", "recovered INTEGER NOT NULL DEFAULT 0"})
+        statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                          .arg(QString::fromUtf8(MeasurementRecordTable), QLatin1String(column));
+    return statements;
+}
+
+QStringList AuditTrail(const SqlDialect& dialect) {
+    return {QStringLiteral("CREATE TABLE %1 (audit_id %2, at TEXT NOT NULL, action TEXT NOT NULL, "
+                           "station TEXT, operator TEXT, record_id INTEGER, sid INTEGER, "
+                           "name TEXT, batch TEXT, saved_at TEXT, unit TEXT, upper_limit REAL, "
+                           "lower_limit REAL, description TEXT, max REAL, min REAL, "
+                           "samples INTEGER)")
+                .arg(QString::fromUtf8(AuditTable), dialect.RecordIdColumn)};
+}
+
 } // namespace
 
 SqlDialect SqlDialect::Sqlite() {
@@ -53,6 +72,8 @@ SqlDialect SqlDialect::PostgreSql() {
 const std::vector<MigrationStep>& MigrationSteps() {
     static const std::vector<MigrationStep> steps = {
         {1, PerMeasurementCounts},
+        {2, MeasurementOrigins},
+        {3, AuditTrail},
     };
     return steps;
 }

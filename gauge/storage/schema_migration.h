@@ -16,8 +16,11 @@ namespace gauge::storage {
 // The version of our schema the database is at: one row, absent before the first step.
 inline constexpr char SchemaVersionTable[] = "gauge_schema";
 // One row per saved test: a record id never reused, the test's SID, the polls that went
-// unanswered and the readings that were no number while it was recorded.
+// unanswered and the readings that were no number while it was recorded, and its origin.
 inline constexpr char MeasurementRecordTable[] = "gauge_measurement";
+// One row per save, recovery and deletion: when, where, by whom, and the test's list row as it
+// was (a deleted test's header stays here).
+inline constexpr char AuditTable[] = "gauge_audit";
 
 // What the database engines spell differently.
 struct SqlDialect {

@@ -20,6 +20,7 @@ void GaugeApplication::SetTitle() {
     QCoreApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     // The user's settings are kept under it as well.
     QCoreApplication::setOrganizationName(QString::fromUtf8(ApplicationTitle));
+    QCoreApplication::setApplicationVersion(QStringLiteral(GAUGE_VERSION));
 }
 
 } // namespace gauge::ui

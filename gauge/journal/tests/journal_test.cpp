@@ -27,9 +27,13 @@ protected:
         header.Unit = QStringLiteral("N.m");
         header.UpperLimit = QStringLiteral("12.50");
         header.LowerLimit = QStringLiteral("-1.00");
-        header.StartedAt = QDateTime(QDate(2026, 12, 13), QTime(7, 30, 1, 250), Qt::UTC);
-        header.Station = QStringLiteral("bench-2");
-        header.Program = QStringLiteral("torque meter");
+        header.Origin.StartedAt =
+            QDateTime(QDate(2026, 12, 13), QTime(7, 30, 1, 250), Qt::OffsetFromUTC, 3600);
+        header.Origin.Station = QStringLiteral("bench-2");
+        header.Origin.Operator = QStringLiteral("R. Keller");
+        header.Origin.Program = QStringLiteral("torque meter 1.1.0");
+        header.Origin.GaugeModel = QStringLiteral("HP-50");
+        header.Origin.Gravity = QStringLiteral("9.80665");
         return header;
     }
     // Writes `count` samples (the reading text of sample k is "k.5") and closes the journal
@@ -59,8 +63,7 @@ TEST_F(JournalTest, WhatIsWrittenIsReadBackWhole) {
     EXPECT_EQ(contents.Header.Name, expected.Name);
     EXPECT_EQ(contents.Header.Batch, expected.Batch);
     EXPECT_EQ(contents.Header.UpperLimit, expected.UpperLimit);
-    EXPECT_EQ(contents.Header.StartedAt, expected.StartedAt);
-    EXPECT_EQ(contents.Header.Station, expected.Station);
+    EXPECT_EQ(contents.Header.Origin, expected.Origin);
     ASSERT_EQ(contents.Samples.size(), 20);
     for (int k = 1; k <= 20; ++k) {
         EXPECT_DOUBLE_EQ(contents.Samples[k - 1].Seconds, 0.2 * (k - 1));
@@ -145,7 +148,11 @@ TEST_F(JournalTest, FlushesReportWhatIsOnDiskAndRemoveLeavesNothing) {
         writer.SetFlushListener([&](std::int64_t samples) { reported = samples; });
         for (int k = 1; k <= 3; ++k)
             writer.Append(0.2 * (k - 1), QStringLiteral("0"));
+        RecordingHeader later = Header();
+        later.Unit = QStringLiteral("kg.cm"); // known at the first reply
+        writer.UpdateHeader(later);
         writer.Flush();
+        EXPECT_EQ(ReadJournal(path).Header.Unit, QStringLiteral("kg.cm"));
         EXPECT_EQ(reported.load(), 3);
         EXPECT_EQ(ReadJournal(path).Samples.size(), 3);
         writer.Remove();

@@ -15,10 +15,13 @@ const QString TablesAndColumns =
     QStringLiteral("for r in db.execute(\"SELECT name FROM sqlite_master WHERE type='table' "
                    "ORDER BY name\"): print(r[0], [c[1] for c in db.execute('PRAGMA "
                    "table_info(' + r[0] + ')')])");
-const QString OurTables =
-    QStringLiteral("gauge_measurement ['record_id', 'sid', 'missed_polls', "
-                   "'unreadable_readings']\ngauge_schema ['version']\nsqlite_sequence ['name', "
-                   "'seq']\n");
+const QString OurTables = QStringLiteral(
+    "gauge_audit ['audit_id', 'at', 'action', 'station', 'operator', 'record_id', 'sid', 'name', "
+    "'batch', 'saved_at', 'unit', 'upper_limit', 'lower_limit', 'description', 'max', 'min', "
+    "'samples']\n"
+    "gauge_measurement ['record_id', 'sid', 'missed_polls', 'unreadable_readings', "
+    "'gauge_model', 'gauge_unit', 'gravity', 'station', 'operator', 'program', 'started_at', "
+    "'ended_at', 'recovered']\ngauge_schema ['version']\nsqlite_sequence ['name', 'seq']\n");
 
 TEST_F(DatabaseFileTest, CreatesBothTablesAndOursWhenTheFileIsMissing) {
     Open();
@@ -29,7 +32,7 @@ TEST_F(DatabaseFileTest, CreatesBothTablesAndOursWhenTheFileIsMissing) {
                                          "测试数据 ['SID', 'PID', '测试时间', '测试数据']"));
     EXPECT_EQ(PythonSqlite(Path(), QStringLiteral("print(*db.execute('SELECT version FROM "
                                                   "gauge_schema').fetchall())")),
-              QStringLiteral("(1,)"));
+              QStringLiteral("(3,)"));
 }
 
 // A file made elsewhere, with its data rows' SID held as text, is read and written as it is:
@@ -80,25 +83,26 @@ INSERT INTO 测试数据 VALUES (7, 1, '0.0', '2.5'), (7, 2, '0.2', '-1.0');
 )"));
     const QString rows = QStringLiteral(
         "print(*db.execute('SELECT SID, 测试名称 FROM 测试列表 ORDER BY rowid').fetchall(), "
-        "*db.execute('SELECT * FROM gauge_measurement').fetchall(), "
+        "*db.execute('SELECT record_id, sid, missed_polls, unreadable_readings, recovered FROM "
+        "gauge_measurement').fetchall(), "
         "*db.execute('SELECT * FROM gauge_schema').fetchall())");
     Open();
     EXPECT_EQ(PythonSqlite(Path(), TablesAndColumns).left(OurTables.size()), OurTables);
-    EXPECT_EQ(PythonSqlite(Path(), rows), QStringLiteral("(7, 'old') (1,)"));
+    EXPECT_EQ(PythonSqlite(Path(), rows), QStringLiteral("(7, 'old') (3,)"));
     FDb->Save({MadeUpHeader(8), MadeUpSamples(2).View(), {3, 4}});
     FDb.reset();
     Open();
     EXPECT_EQ(PythonSqlite(Path(), rows),
-              QStringLiteral("(7, 'old') (8, 'Spring 8') (1, 8, 3, 4) (1,)"));
+              QStringLiteral("(7, 'old') (8, 'Spring 8') (1, 8, 3, 4, 0) (3,)"));
     EXPECT_EQ(Sqlite3(Path(), QStringLiteral(".schema 测试列表\n.schema 测试数据"))
                   .remove(QLatin1Char('\n')),
               QString(original).remove(QLatin1Char('\n')));
 
-    // At version 1 already, the first step is not run again, even without its table.
+    // At version 3 already, no step is run again, even without its table.
     QTemporaryDir dir;
     const QString stepped = dir.filePath(QStringLiteral("db.mdb"));
     Sqlite3(stepped, original + QStringLiteral("CREATE TABLE gauge_schema (version INTEGER NOT "
-                                               "NULL); INSERT INTO gauge_schema VALUES (1);"));
+                                               "NULL); INSERT INTO gauge_schema VALUES (3);"));
     { storage::MeasurementDatabase db(stepped, QLocale(QLocale::C)); }
     EXPECT_EQ(PythonSqlite(stepped, QStringLiteral("print(db.execute(\"SELECT count(*) FROM "
                                                    "sqlite_master WHERE name = "

@@ -76,6 +76,47 @@ TEST_F(SavingTest, KeepsTheCountsOfEachTestInOurOwnRecord) {
               QStringLiteral("(1, 1, 25, 0) (3, 2, 1, 2)"));
 }
 
+// Each saved test says where it came from, and every save, recovery and deletion leaves one
+// audit row; a deleted test's header stays in the trail.
+TEST_F(SavingTest, KeepsEachTestsOriginAndAnAuditTrail) {
+    storage::MeasurementDatabase& db = Open();
+    db.SetActor({QStringLiteral("bench-2"), QStringLiteral("R. Keller")});
+    storage::MeasurementOrigin origin;
+    origin.GaugeModel = QStringLiteral("HP-50");
+    origin.GaugeUnit = QStringLiteral("N");
+    origin.Gravity = QStringLiteral("9.807");
+    origin.Station = QStringLiteral("bench-2");
+    origin.Operator = QStringLiteral("R. Keller");
+    origin.Program = QStringLiteral("Push-pull tester 1.1.0");
+    origin.StartedAt = QDateTime(QDate(2026, 12, 13), QTime(8, 0, 0, 125), Qt::OffsetFromUTC, 3600);
+    origin.EndedAt = origin.StartedAt.addSecs(90);
+    db.Save({MadeUpHeader(1), MadeUpSamples(3).View(), {}, origin});
+    storage::MeasurementOrigin recovered = origin;
+    recovered.Recovered = true;
+    db.Save({MadeUpHeader(2), MadeUpSamples(2).View(), {}, recovered});
+    db.Delete(1);
+
+    EXPECT_EQ(PythonSqlite(Path(), QStringLiteral(
+                                       "for r in db.execute('SELECT sid, gauge_model, gauge_unit, "
+                                       "gravity, station, operator, program, started_at, ended_at, "
+                                       "recovered FROM gauge_measurement ORDER BY record_id'): "
+                                       "print(*r)")),
+              QStringLiteral("2 HP-50 N 9.807 bench-2 R. Keller Push-pull tester 1.1.0 "
+                             "2026-12-13T08:00:00.125+01:00 2026-12-13T08:01:30.125+01:00 1"));
+    EXPECT_EQ(PythonSqlite(Path(),
+                           QStringLiteral("for r in db.execute('SELECT action, station, operator, "
+                                          "record_id, sid, name, unit, max, samples, at LIKE "
+                                          "\"____-__-__T__:__:__.___%\" FROM gauge_audit ORDER BY "
+                                          "audit_id'): print(*r)")),
+              QStringLiteral("save bench-2 R. Keller 1 1 Spring 1 N 9.99 3 1\n"
+                             "recover bench-2 R. Keller 2 2 Spring 2 N 9.99 2 1\n"
+                             "delete bench-2 R. Keller 1 1 Spring 1 N 9.99 3 1"));
+    const auto stored = db.ReadRecord(2);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->Origin, recovered);
+    EXPECT_FALSE(db.ReadRecord(1).has_value());
+}
+
 // PID numbers every sample: past 65,535 nothing wraps, nothing is dropped, the order holds.
 TEST_F(SavingTest, KeepsEverySampleOfALongTest) {
     storage::MeasurementDatabase& db = Open();
