@@ -48,7 +48,7 @@ int RunProgram(int argc, char** argv, protocol::Family family) {
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
                      [](int signalNumber) { QCoreApplication::exit(128 + signalNumber); });
     form->Window().show();
-    form->OfferUnfinishedRecordings();
+    form->CheckAtStart();
     return application.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "link/port_names.h"
 #include "measurement_origin.h"
 #include "recording_recovery.h"
+#include "storage/database_access.h"
 #include "ui/error_display.h"
 
 namespace gauge::form {
@@ -50,6 +51,17 @@ MainForm::MainForm(protocol::Family family, ui::ErrorDisplay& errors, ui::Messag
 } // namespace gauge::form
 
 namespace gauge::form {
+
+void MainForm::CheckAtStart() {
+    if (const auto problem = storage::WhyNotWritable(FDatabase.Path()))
+        FWindow.Boxes().Ask(&FWindow,
+                            {QStringLiteral("Tests cannot be saved into the test database: %1. "
+                                            "Recording now would lose the test at Save.")
+                                 .arg(*problem),
+                             QStringLiteral("Test database"), QMessageBox::Warning, QMessageBox::Ok,
+                             QMessageBox::Ok});
+    OfferUnfinishedRecordings();
+}
 
 void MainForm::OfferUnfinishedRecordings() {
     if (!form::OfferUnfinishedRecordings(FDatabase, FWindow.Boxes(), &FWindow))

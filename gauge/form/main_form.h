@@ -54,7 +54,10 @@ public:
     ReviewHandlers& Review() { return FReview; }
     RecordingJournal& Journal() { return FJournal; }
 
-    // Offers the recordings a crash left behind, Save or Discard, and shows the last one saved.
+    // At start: says when the test database cannot take a save (a read-only file, folder or
+    // disk), then offers the recordings a crash left behind, Save or Discard.
+    void CheckAtStart();
+    // The second half of CheckAtStart; shows the last test saved.
     void OfferUnfinishedRecordings();
 
 private:
