@@ -1,6 +1,7 @@
 #include "measurement_database.h"
 
 #include "numbers/number_text.h"
+#include "original_tables.h"
 #include "own_tables.h"
 #include "schema_migration.h"
 
@@ -114,26 +115,7 @@ QSqlDatabase MeasurementDatabase::Connection() const {
 
 void MeasurementDatabase::CreateTables() {
     const QSqlDatabase db = Connection();
-    const QString what = QStringLiteral("%1 is not a test database").arg(FPath);
-    // Reading the table list is the first access to the file: a file that is no SQLite
-    // database fails here.
-    Run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), what);
-    const QStringList tables = db.tables();
-    if (!tables.contains(QString::fromUtf8(MeasurementListTable))) {
-        Run(db,
-            QStringLiteral("CREATE TABLE 测试列表 (SID INTEGER, 测试名称 TEXT, 测试批次 TEXT, "
-                           "测试时间 TEXT, 单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, "
-                           "最大值 REAL, 最小值 REAL, 规格 TEXT)"),
-            what);
-    }
-    if (!tables.contains(QString::fromUtf8(SampleTableName))) {
-        // SID is numeric so that the filter "SID=12" matches test 12 and never 112 or 120.
-        Run(db,
-            QStringLiteral("CREATE TABLE 测试数据 (SID INTEGER, PID INTEGER, 测试时间 TEXT, "
-                           "测试数据 TEXT)"),
-            what);
-        Run(db, QStringLiteral("CREATE INDEX 测试数据_SID_PID ON 测试数据 (SID, PID)"), what);
-    }
+    PrepareOriginalTables(db, FPath);
     MigrateSchema(db, SqlDialect::Sqlite());
 }
 

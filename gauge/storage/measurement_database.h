@@ -1,11 +1,13 @@
 #pragma once
 // "db.mdb": the test list and the samples of every saved test, in SQLite, and tables of our
 // own beside them (schema_migration.h). A file that is missing is created with both original
-// tables; in one that exists they are used as they are. Either way our tables are brought up
-// to date on opening.
+// tables; one that exists is used as it is, completed where it lacks one of their columns
+// (original_tables.h), refused when it is another program's. Either way our tables are brought
+// up to date on opening.
 
 #include "database_error.h"
 #include "measurement.h"
+#include "original_tables.h"
 #include "own_tables.h"
 
 #include <QLocale>
@@ -16,9 +18,6 @@
 #include <vector>
 
 namespace gauge::storage {
-
-inline constexpr char MeasurementListTable[] = "测试列表";
-inline constexpr char SampleTableName[] = "测试数据";
 
 // Reports the samples written so far: once the list row is written (0), every few thousand
 // samples (a few milliseconds apart, so that the window may process its events in between) and

@@ -4,7 +4,10 @@
 #include "storage_fixture.h"
 #include "testing/programs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 
 namespace gauge::testing {
 namespace {
@@ -164,6 +167,88 @@ TEST_F(DatabaseFileTest, StoresTextsInTheUsersLocale) {
     const storage::MeasurementDatabase persian(dir.filePath(QStringLiteral("db.mdb")),
                                                QLocale(QLocale::Persian, QLocale::Iran));
     EXPECT_FALSE(persian.SavedAtText(when).contains(QLatin1Char('(')));
+}
+
+} // namespace
+} // namespace gauge::testing
+
+namespace gauge::testing {
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Refusal(const QString& path) {
+    try {
+        storage::MeasurementDatabase db(path, QLocale(QLocale::C));
+    } catch (const storage::DatabaseError& error) {
+        return error.what();
+    }
+    return "opened";
+}
+
+// Another program's SQLite file named db.mdb is refused, with its tables named, and not
+// changed by a single byte.
+TEST_F(DatabaseFileTest, AnotherProgramsFileIsRefusedAndLeftByteForByte) {
+    Sqlite3(Path(), QStringLiteral("CREATE TABLE customers (id INTEGER, name TEXT);"
+                                   "INSERT INTO customers VALUES (1, 'Ada');"));
+    const QByteArray before = Bytes(Path());
+    const std::string refusal = Refusal(Path());
+    EXPECT_NE(refusal.find("not a test database"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("customers"), std::string::npos) << refusal;
+    EXPECT_EQ(Bytes(Path()), before);
+}
+
+// A test database that lacks a column of the list and the samples table is completed after a
+// backup copy of it as it was; its tests stay.
+TEST_F(DatabaseFileTest, AnOlderFileLackingAColumnIsCompletedAfterABackup) {
+    Sqlite3(Path(),
+            QStringLiteral(
+                "CREATE TABLE 测试列表 (SID INTEGER, 测试名称 TEXT, 测试批次 TEXT, "
+                "测试时间 TEXT, 单位 TEXT, 上限 REAL, 下限 REAL, 描述 TEXT, 最大值 REAL, "
+                "最小值 REAL);"
+                "INSERT INTO 测试列表 VALUES (3, 'old', 'b', 't', 'N', 2, 1, 'd', 1.5, 1);"));
+    const QByteArray before = Bytes(Path());
+    Open();
+    const QStringList backups =
+        QDir(FDir.path()).entryList({QStringLiteral("db.mdb.bak-*")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^db\\.mdb\\.bak-\\d{8}-\\d{6}$"))
+                    .match(backups[0])
+                    .hasMatch())
+        << backups[0].toStdString();
+    EXPECT_EQ(Bytes(FDir.filePath(backups[0])), before);
+    FDb->Save({MadeUpHeader(4), MadeUpSamples(2).View()});
+    EXPECT_EQ(
+        PythonSqlite(Path(),
+                     QStringLiteral("print(*db.execute('SELECT SID, 测试名称, 规格 FROM 测试列表 "
+                                    "ORDER BY rowid').fetchall(), db.execute('SELECT "
+                                    "count(*) FROM 测试数据 WHERE SID=4').fetchone()[0])")),
+        QStringLiteral("(3, 'old', None) (4, 'Spring 4', None) 2"));
+}
+
+// A file another program holds locked is said to be in use, not "not a test database".
+TEST_F(DatabaseFileTest, AFileLockedByAnotherProgramIsSaidToBeInUse) {
+    Open();
+    FDb.reset();
+    QProcess holder;
+    holder.start(PythonProgram(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys\n"
+                                 "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "db.execute('BEGIN EXCLUSIVE')\n"
+                                 "print('locked', flush=True)\n"
+                                 "sys.stdin.read()"),
+                  Path()});
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
+    const std::string refusal = Refusal(Path());
+    holder.closeWriteChannel();
+    holder.waitForFinished(60000);
+    EXPECT_NE(refusal.find("in use by another program"), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find("not a test database"), std::string::npos) << refusal;
+    Open();
 }
 
 } // namespace
